@@ -1,0 +1,4 @@
+#include "generators.h"
+
+bool generateArt(const std::string&, const std::string&) { return true; }
+bool writeContactSheet(const std::string&, const std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "generators.h"
+
+bool generateMusic(const std::string&, const std::string&) { return true; }
