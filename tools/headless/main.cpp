@@ -1,1 +1,458 @@
-int main() { return 0; }
+// pelloid-headless [--data DIR] [--script FILE|-] [--clock MS] [--refresh HZ] [--max-frames N]
+//
+// Runs the real program (entry point, message loop, screens) on the headless backend as fast
+// as the CPU allows, driven by a script. Exit status: the program's own exit code; 2 for a bad
+// script or a failed `until`.
+#include "runner.h"
+
+#include "platform/ddraw/ddraw.h"
+#include "platform/headless/headless.h"
+#include "platform/win/faults.h"
+#include "platform/win/win.h"
+#include "shell/screens.h"
+#include "shell/winmain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+enum class Op {
+    Run,
+    Until,
+    Mouse,
+    Press,
+    Release,
+    Key,
+    KeyDown,
+    KeyUp,
+    Focus,
+    Activate,
+    Suspend,
+    Resume,
+    LoseSurfaces,
+    Answer,
+    Fail,
+    Autopilot,
+    Screenshot,
+    Dump,
+    Close,
+};
+
+struct Command {
+    Op op;
+    long long atFrame = -1; // `at N`: held until just before frame N
+    long long a = 0;
+    long long b = 0;
+    std::string text;
+    int line = 0;
+    long long target = -1; // for Run and Until: set when the command starts
+};
+
+std::vector<Command> script;
+size_t cursor = 0;
+long long maxFrames = -1;
+bool autopilot = false;
+bool closePosted = false;
+
+std::string startDirectory() {
+    static const std::string dir = [] {
+        char buffer[4096];
+        return getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string(".");
+    }();
+    return dir;
+}
+
+[[noreturn]] void scriptFailure(const Command& c, const std::string& why) {
+    std::fprintf(stderr, "pelloid-headless: script line %d: %s\n", c.line, why.c_str());
+    std::exit(2);
+}
+
+[[noreturn]] void usage(int code) {
+    std::fprintf(
+        code == 0 ? stdout : stderr,
+        "usage: pelloid-headless [--data DIR] [--script FILE|-] [--clock MS] "
+        "[--refresh HZ] [--max-frames N]\n"
+        "script commands: run N | until SCREEN [MAX] | mouse X Y | press left|right |\n"
+        "  release left|right | click left|right | key NAME | keydown NAME | keyup NAME |\n"
+        "  focus lost|gained | activate 0|1 | suspend | resume | lose-surfaces |\n"
+        "  answer OK|YES|NO|ABORT|RETRY|IGNORE | fail NAME | autopilot on|off |\n"
+        "  screenshot FILE.png | dump FILE.json | close | at N COMMAND\n"
+        "SCREEN: intro menu game editor scores\n"
+        "NAME: A-Z 0-9 F1-F12 ESCAPE RETURN BACK SPACE CONTROL SHIFT OEM_PLUS OEM_MINUS\n"
+        "fault names:");
+    for (const char* const* f = knownFaults; *f != nullptr; ++f) {
+        std::fprintf(code == 0 ? stdout : stderr, " %s", *f);
+    }
+    std::fprintf(code == 0 ? stdout : stderr, "\n");
+    std::exit(code);
+}
+
+int keyCode(const std::string& name) {
+    static const std::map<std::string, int> named = {
+        {"ESCAPE", VK_ESCAPE},     {"RETURN", VK_RETURN},       {"BACK", VK_BACK},
+        {"SPACE", VK_SPACE},       {"CONTROL", VK_CONTROL},     {"SHIFT", VK_SHIFT},
+        {"OEM_PLUS", VK_OEM_PLUS}, {"OEM_MINUS", VK_OEM_MINUS},
+    };
+    if (auto it = named.find(name); it != named.end()) {
+        return it->second;
+    }
+    if (name.size() == 1 &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+        return name[0];
+    }
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 12 && name.substr(1) == std::to_string(n)) {
+            return VK_F1 + n - 1;
+        }
+    }
+    return -1;
+}
+
+int screenCode(const std::string& name) {
+    static const std::map<std::string, int> screens = {
+        {"menu", SCREEN_MAIN_MENU},     {"game", SCREEN_GAME},   {"editor", SCREEN_BOARD_EDITOR},
+        {"scores", SCREEN_HIGH_SCORES}, {"intro", SCREEN_INTRO},
+    };
+    auto it = screens.find(name);
+    return it == screens.end() ? -1 : it->second;
+}
+
+int answerCode(const std::string& name) {
+    static const std::map<std::string, int> answers = {
+        {"OK", IDOK},       {"YES", IDYES},     {"NO", IDNO},
+        {"ABORT", IDABORT}, {"RETRY", IDRETRY}, {"IGNORE", IDIGNORE},
+    };
+    auto it = answers.find(name);
+    return it == answers.end() ? -1 : it->second;
+}
+
+bool parseNumber(const std::string& word, long long& out) {
+    if (word.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtoll(word.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+// Parses one command (without `at`); a click becomes press, one frame, release.
+void parseCommand(std::istringstream& in, Command c, std::vector<Command>& out) {
+    std::string verb, w1, w2;
+    in >> verb >> w1 >> w2;
+    auto needNumber = [&](const std::string& word, long long& value) {
+        if (!parseNumber(word, value)) {
+            scriptFailure(c, "'" + verb + "' needs a number, got '" + word + "'");
+        }
+    };
+    auto button = [&](const std::string& word) {
+        if (word != "left" && word != "right") {
+            scriptFailure(c, "'" + verb + "' needs left or right");
+        }
+        return word == "left" ? 1LL : 2LL;
+    };
+    if (verb == "run") {
+        c.op = Op::Run;
+        needNumber(w1, c.a);
+    } else if (verb == "until") {
+        c.op = Op::Until;
+        c.a = screenCode(w1);
+        if (c.a < 0) {
+            scriptFailure(c, "unknown screen '" + w1 + "'");
+        }
+        c.b = 100000;
+        if (!w2.empty()) {
+            needNumber(w2, c.b);
+        }
+    } else if (verb == "mouse") {
+        c.op = Op::Mouse;
+        needNumber(w1, c.a);
+        needNumber(w2, c.b);
+    } else if (verb == "press" || verb == "release") {
+        c.op = verb == "press" ? Op::Press : Op::Release;
+        c.a = button(w1);
+    } else if (verb == "click") {
+        c.a = button(w1);
+        c.op = Op::Press;
+        out.push_back(c);
+        Command wait = c;
+        wait.op = Op::Run;
+        wait.atFrame = -1;
+        wait.a = 1;
+        out.push_back(wait);
+        c.op = Op::Release;
+        c.atFrame = -1;
+    } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+        c.op = verb == "key" ? Op::Key : (verb == "keydown" ? Op::KeyDown : Op::KeyUp);
+        c.a = keyCode(w1);
+        if (c.a < 0) {
+            scriptFailure(c, "unknown key '" + w1 + "'");
+        }
+    } else if (verb == "focus") {
+        c.op = Op::Focus;
+        if (w1 != "lost" && w1 != "gained") {
+            scriptFailure(c, "'focus' needs lost or gained");
+        }
+        c.a = w1 == "gained";
+    } else if (verb == "activate") {
+        c.op = Op::Activate;
+        if (w1 != "0" && w1 != "1") {
+            scriptFailure(c, "'activate' needs 0 or 1");
+        }
+        c.a = w1 == "1";
+    } else if (verb == "suspend") {
+        c.op = Op::Suspend;
+    } else if (verb == "resume") {
+        c.op = Op::Resume;
+    } else if (verb == "lose-surfaces") {
+        c.op = Op::LoseSurfaces;
+    } else if (verb == "answer") {
+        c.op = Op::Answer;
+        c.a = answerCode(w1);
+        if (c.a < 0) {
+            scriptFailure(c, "unknown answer '" + w1 + "'");
+        }
+    } else if (verb == "fail") {
+        c.op = Op::Fail;
+        if (!isKnownFault(w1)) {
+            scriptFailure(c, "unknown fault '" + w1 + "' (see --help)");
+        }
+        c.text = w1;
+    } else if (verb == "autopilot") {
+        c.op = Op::Autopilot;
+        if (w1 != "on" && w1 != "off") {
+            scriptFailure(c, "'autopilot' needs on or off");
+        }
+        c.a = w1 == "on";
+    } else if (verb == "screenshot" || verb == "dump") {
+        c.op = verb == "dump" ? Op::Dump : Op::Screenshot;
+        if (w1.empty()) {
+            scriptFailure(c, "'" + verb + "' needs a file name");
+        }
+        // Files are named from where the runner was started, not from the data directory.
+        c.text = w1[0] == '/' ? w1 : startDirectory() + "/" + w1;
+    } else if (verb == "close") {
+        c.op = Op::Close;
+    } else {
+        scriptFailure(c, "unknown command '" + verb + "'");
+    }
+    out.push_back(c);
+}
+
+void parseScript(std::istream& in) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) {
+            line.erase(hash);
+        }
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) {
+            continue;
+        }
+        Command c{};
+        c.line = number;
+        if (first == "at") {
+            std::string n;
+            words >> n;
+            if (!parseNumber(n, c.atFrame) || c.atFrame < 1) {
+                scriptFailure(c, "'at' needs a frame number");
+            }
+        } else {
+            words.seekg(0);
+        }
+        parseCommand(words, c, script);
+    }
+}
+
+void postKey(UINT message, long long key) {
+    postPlatformMessage(message, static_cast<WPARAM>(key), 0);
+}
+
+void postClose() {
+    if (!closePosted) {
+        closePosted = true;
+        postPlatformMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+// Carries out one command; false when it must wait for frames to pass.
+bool execute(Command& c, bool waiting) {
+    const long long frames = static_cast<long long>(framesRun);
+    if (c.atFrame >= 0 && frames < c.atFrame - 1 && !waiting) {
+        return false;
+    }
+    switch (c.op) {
+    case Op::Run:
+        if (c.target < 0) {
+            c.target = frames + c.a;
+        }
+        // An inactive program runs no frames: the time simply passes.
+        return waiting || frames >= c.target;
+    case Op::Until:
+        if (c.target < 0) {
+            c.target = frames + c.b;
+        }
+        if (firstFramePending == 0 && currentScreen == c.a) {
+            return true;
+        }
+        if (frames >= c.target || waiting) {
+            scriptFailure(c, "screen not reached in time");
+        }
+        return false;
+    case Op::Mouse:
+        movePlatformCursor(static_cast<int>(c.a), static_cast<int>(c.b));
+        postPlatformMessage(WM_MOUSEMOVE, 0, 0);
+        return true;
+    case Op::Press:
+        postPlatformMessage(c.a == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, 0, 0);
+        return true;
+    case Op::Release:
+        postPlatformMessage(c.a == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, 0, 0);
+        return true;
+    case Op::Key:
+        postKey(WM_KEYDOWN, c.a);
+        postKey(WM_KEYUP, c.a);
+        return true;
+    case Op::KeyDown:
+        postKey(WM_KEYDOWN, c.a);
+        return true;
+    case Op::KeyUp:
+        postKey(WM_KEYUP, c.a);
+        return true;
+    case Op::Focus:
+        postPlatformMessage(c.a ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+        return true;
+    case Op::Activate:
+        postPlatformMessage(WM_ACTIVATEAPP, static_cast<WPARAM>(c.a), 0);
+        return true;
+    case Op::Suspend:
+        postPlatformMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+        return true;
+    case Op::Resume:
+        postPlatformMessage(WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+        return true;
+    case Op::LoseSurfaces:
+        loseAllSurfaces();
+        return true;
+    case Op::Answer:
+        queueMessageBoxAnswer(static_cast<int>(c.a));
+        return true;
+    case Op::Fail:
+        injectFault(c.text);
+        return true;
+    case Op::Autopilot:
+        autopilot = c.a != 0;
+        return true;
+    case Op::Screenshot:
+        presentFrontSurface();
+        if (!writeScreenshot(c.text)) {
+            scriptFailure(c, "cannot write " + c.text);
+        }
+        return true;
+    case Op::Dump:
+        if (!writeDump(c.text)) {
+            scriptFailure(c, "cannot write " + c.text);
+        }
+        return true;
+    case Op::Close:
+        postClose();
+        return true;
+    }
+    return true;
+}
+
+void onEvents(bool waiting) {
+    if (maxFrames >= 0 && static_cast<long long>(framesRun) >= maxFrames) {
+        postClose();
+        return;
+    }
+    while (cursor < script.size()) {
+        if (!execute(script[cursor], waiting)) {
+            break;
+        }
+        ++cursor;
+    }
+    if (cursor == script.size()) {
+        // The script is done: the window is closed from outside, as a player would.
+        postClose();
+        return;
+    }
+    if (autopilot && !waiting) {
+        autopilotStep();
+    }
+}
+
+// Answers and faults at the head of the script take effect before the program starts, so that
+// the start-up's own message boxes and failures can be scripted.
+void applyStartupCommands() {
+    while (cursor < script.size() && script[cursor].atFrame < 0 &&
+           (script[cursor].op == Op::Answer || script[cursor].op == Op::Fail)) {
+        execute(script[cursor], false);
+        ++cursor;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir = PELLOID_DATA_DIR;
+    std::string scriptPath;
+    long long clock = 1000;
+    long long refresh = 60;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long long value = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage(0);
+        } else if (arg == "--data" && hasValue) {
+            dataDir = argv[++i];
+        } else if (arg == "--script" && hasValue) {
+            scriptPath = argv[++i];
+        } else if (arg == "--clock" && hasValue && parseNumber(argv[i + 1], value)) {
+            clock = value;
+            ++i;
+        } else if (arg == "--refresh" && hasValue && parseNumber(argv[i + 1], value) && value > 0) {
+            refresh = value;
+            ++i;
+        } else if (arg == "--max-frames" && hasValue && parseNumber(argv[i + 1], value)) {
+            maxFrames = value;
+            ++i;
+        } else {
+            usage(2);
+        }
+    }
+    startDirectory();
+    if (scriptPath == "-") {
+        parseScript(std::cin);
+    } else if (!scriptPath.empty()) {
+        std::ifstream file(scriptPath);
+        if (!file) {
+            std::fprintf(stderr, "pelloid-headless: cannot read %s\n", scriptPath.c_str());
+            return 2;
+        }
+        parseScript(file);
+    }
+    if (chdir(dataDir.c_str()) != 0) {
+        std::fprintf(stderr, "pelloid-headless: cannot enter %s\n", dataDir.c_str());
+        return 2;
+    }
+    setHeadlessClock(static_cast<std::uint32_t>(clock));
+    setHeadlessRefreshRate(static_cast<int>(refresh));
+    setHeadlessEventHook(onEvents);
+    applyStartupCommands();
+    return WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+}

@@ -1,0 +1,6 @@
+#include "audio/music.h"
+
+void playSong(const char*) {}
+void pauseSong() {}
+void resumeSong() {}
+void stopSong() {}

@@ -1,0 +1,3 @@
+#include "game/boards.h"
+
+void loadBoardSet(const char*) {}

@@ -1,0 +1,38 @@
+// The display the whole program draws on: the front surface with its back buffer, the
+// background surface holding the current screen's static image, the picture surface holding
+// its decoded picture, the palette object, and the flags that decide how frames are shown.
+#pragma once
+
+#include "platform/ddraw/ddraw.h"
+
+#include <cstdint>
+
+// Build-time switches; this build is full screen without a clipper.
+constexpr int windowedBuild = 0;
+constexpr int clipperBuild = 0;
+
+struct Display {
+    IDirectDraw* directDraw = nullptr;
+    IDirectDrawSurface* frontSurface = nullptr;
+    IDirectDrawSurface* backSurface = nullptr;
+    IDirectDrawSurface* backgroundSurface = nullptr;
+    IDirectDrawSurface* pictureSurface = nullptr;
+    IDirectDrawPalette* palette = nullptr;
+    int windowed = 0;
+    int backBufferCount = 1;
+    int noHardware = 0;
+    int lowVideoMemory = 0;
+    int compatibleMode = 0;
+    int vblankPacing = 0;
+    std::uint32_t lastFrameTime = 0;
+};
+
+extern Display display;
+
+// Free video memory below which the display runs in compatible mode.
+constexpr DWORD MIN_VIDEO_MEMORY = 310000;
+
+int initFullScreenDisplay(HINSTANCE instance, int showCmd);
+int initWindowedDisplay(HINSTANCE instance, int showCmd);
+HRESULT restoreSurfaces();
+void clearSurface(IDirectDrawSurface* surface, int colour);

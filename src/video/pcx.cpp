@@ -1,0 +1,3 @@
+#include "video/pcx.h"
+
+void loadPcx(IDirectDrawSurface*, const char*, int, int, int) {}

@@ -1,0 +1,40 @@
+// Sprite banks: three slots of up to 255 sprites, each its own colour-keyed surface, loaded
+// from .sbk files or grabbed from the draw target.
+#pragma once
+
+#include "platform/ddraw/ddraw.h"
+
+#include <cstdint>
+
+constexpr int SPRITE_BANK_COUNT = 3;
+constexpr int MAX_SPRITE_SLOTS = 255;
+
+struct Sprite {
+    IDirectDrawSurface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    RECT sourceRect{};
+    std::int8_t characterCode = 0;
+    int baselineOffset = 0;
+};
+
+struct SpriteBank {
+    Sprite* sprites[MAX_SPRITE_SLOTS];
+    int count;
+    int useVideoMemory;
+    char fileName[20];
+};
+
+extern SpriteBank spriteBanks[SPRITE_BANK_COUNT];
+extern int currentBank;
+extern int fontBank;
+
+void loadSpriteBank(int bank, int useVideoMemory, const char* fileName);
+void selectSpriteBank(int bank);
+void selectFontBank(int bank);
+void freeSprite(int index);
+void freeAllSpriteBanks();
+void clearSpriteBanks();
+void reloadSpriteBanks();
+void grabSprite(int index, int x, int y, int width, int height);

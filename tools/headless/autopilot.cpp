@@ -1,0 +1,3 @@
+#include "runner.h"
+
+void autopilotStep() {}
