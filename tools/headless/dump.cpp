@@ -57,6 +57,9 @@ void dumpShell(std::string& out) {
 bool writeDump(const std::string& path) {
     std::string out = "{";
     dumpShell(out);
+    dumpGame(out);
+    dumpHighScores(out);
+    dumpAudio(out);
     out += "}\n";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {

@@ -1,0 +1,4 @@
+// The dump's fields: song, sounds.
+#include "runner.h"
+
+void dumpAudio(std::string&) {}

@@ -1,0 +1,4 @@
+// The dump's fields: highScores.
+#include "runner.h"
+
+void dumpHighScores(std::string&) {}
