@@ -1,0 +1,15 @@
+// The paddle's guns: while they are on, each click fires a pair of bullets from the paddle's
+// ends; bullets climb and strike the first brick they enter (every brick on their way in
+// through mode).
+#pragma once
+
+#include <cstdint>
+
+constexpr int BULLET_SPRITE = 32;
+
+// Bullets in flight.
+extern std::int32_t bulletCount;
+
+void fireGuns();
+void updateBullets();
+void removeBullet();
