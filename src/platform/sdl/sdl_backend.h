@@ -1,0 +1,19 @@
+// State the SDL backend's parts share: the window and the shown picture's place in it.
+#pragma once
+
+#include <SDL.h>
+
+extern SDL_Window* sdlWindow;
+
+// Where the 640x480 picture sits in the window (letterboxed, 4:3 kept). The mouse motion is
+// scaled by 640 / its width so the paddle follows the hand as an absolute pointer would.
+SDL_Rect sdlPictureRect();
+
+// Display side (sdl_display.cpp): the window's size or mode changed, or it was exposed; the
+// next presentation redraws everything.
+void sdlDisplayInvalidate();
+// Alt+Enter: full screen on the desktop resolution <-> a resizable window.
+void sdlToggleFullScreen();
+// Display side start-up and shut-down, when the window is created and destroyed.
+bool sdlDisplayCreate();
+void sdlDisplayDestroy();

@@ -1,0 +1,322 @@
+// The real window: SDL events become the window procedure's messages, message boxes are SDL's,
+// the mouse runs in relative mode behind a virtual cursor, and the clock is the system's
+// monotonic clock.
+#include "platform/backend.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/win/win.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+SDL_Window* sdlWindow = nullptr;
+
+namespace {
+
+bool windowFocused = false;
+bool relativeMouse = false;
+float motionRemainderX = 0;
+float motionRemainderY = 0;
+
+std::uint64_t monotonicUs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+int virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + (key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + (key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return VK_F1 + (key - SDLK_F1);
+    }
+    switch (key) {
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+        return VK_OEM_PLUS;
+    case SDLK_MINUS:
+        return VK_OEM_MINUS;
+    default:
+        return 0;
+    }
+}
+
+void setFocus(bool focused) {
+    if (focused == windowFocused) {
+        return;
+    }
+    windowFocused = focused;
+    if (focused) {
+        postPlatformMessage(WM_ACTIVATEAPP, 1, 0);
+        postPlatformMessage(WM_SETFOCUS, 0, 0);
+    } else {
+        postPlatformMessage(WM_KILLFOCUS, 0, 0);
+        postPlatformMessage(WM_ACTIVATEAPP, 0, 0);
+    }
+}
+
+void onKey(const SDL_KeyboardEvent& e) {
+    if (e.type == SDL_KEYDOWN && e.keysym.sym == SDLK_RETURN && (e.keysym.mod & KMOD_ALT)) {
+        if (e.repeat == 0) {
+            sdlToggleFullScreen();
+        }
+        return;
+    }
+    const int vk = virtualKey(e.keysym.sym);
+    if (vk != 0) {
+        postPlatformMessage(e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
+                            0);
+    }
+}
+
+// The virtual cursor moves by the hand's motion scaled to the shown picture.
+void onMotion(const SDL_MouseMotionEvent& e) {
+    const SDL_Rect picture = sdlPictureRect();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (relativeMouse) {
+        const float scale = picture.w > 0 ? 640.0f / static_cast<float>(picture.w) : 1.0f;
+        motionRemainderX += static_cast<float>(e.xrel) * scale;
+        motionRemainderY += static_cast<float>(e.yrel) * scale;
+        const int stepX = static_cast<int>(motionRemainderX);
+        const int stepY = static_cast<int>(motionRemainderY);
+        motionRemainderX -= static_cast<float>(stepX);
+        motionRemainderY -= static_cast<float>(stepY);
+        movePlatformCursor(cursor.x + stepX, cursor.y + stepY);
+    } else if (picture.w > 0 && picture.h > 0) {
+        movePlatformCursor((e.x - picture.x) * 640 / picture.w,
+                           (e.y - picture.y) * 480 / picture.h);
+    }
+    postPlatformMessage(WM_MOUSEMOVE, 0, 0);
+}
+
+void onButton(const SDL_MouseButtonEvent& e) {
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (e.button == SDL_BUTTON_LEFT) {
+        postPlatformMessage(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, 0);
+    } else if (e.button == SDL_BUTTON_RIGHT) {
+        postPlatformMessage(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, 0);
+    }
+}
+
+void onWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        setFocus(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        setFocus(false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        postPlatformMessage(WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        sdlDisplayInvalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+void handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        postPlatformMessage(WM_CLOSE, 0, 0);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        onKey(e.key);
+        break;
+    case SDL_MOUSEMOTION:
+        onMotion(e.motion);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        onButton(e.button);
+        break;
+    case SDL_WINDOWEVENT:
+        onWindowEvent(e.window);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        postPlatformMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        postPlatformMessage(WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::uint32_t backendTimeMs() {
+    return static_cast<std::uint32_t>(monotonicUs() / 1000u);
+}
+
+// Sleeps to within a millisecond of the deadline and spins only that last millisecond.
+void backendSleepUntil(std::uint32_t deadline) {
+    for (;;) {
+        const std::int32_t left = static_cast<std::int32_t>(deadline - backendTimeMs());
+        if (left <= 0) {
+            return;
+        }
+        if (left > 1) {
+            const timespec pause{0, static_cast<long>(left - 1) * 1000000L};
+            nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+std::string backendLockPath(const char* name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') {
+        return std::string(runtime) + "/" + name + ".lock";
+    }
+    return "/tmp/" + std::string(name) + "-" + std::to_string(getuid()) + ".lock";
+}
+
+bool backendCreateWindow(const char* title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "pelloid: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL quietly picks an invisible driver; the player would see nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+        std::fprintf(stderr, "pelloid: no display found (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+        return false;
+    }
+    SDL_DisplayMode desktop{};
+    int width = 640;
+    int height = 480;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 1280 && desktop.h >= 960 + 64) {
+        width = 1280;
+        height = 960;
+    }
+    sdlWindow =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (sdlWindow == nullptr) {
+        std::fprintf(stderr, "pelloid: cannot create the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
+    SDL_ShowCursor(SDL_DISABLE);
+    return true;
+}
+
+void backendShowWindow(bool shown) {
+    if (sdlWindow == nullptr) {
+        return;
+    }
+    if (shown) {
+        SDL_ShowWindow(sdlWindow);
+        SDL_RaiseWindow(sdlWindow);
+        relativeMouse = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+        windowFocused = true;
+    } else {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        relativeMouse = false;
+        SDL_HideWindow(sdlWindow);
+        windowFocused = false;
+    }
+}
+
+void backendDestroyWindow() {
+    if (sdlWindow == nullptr) {
+        return;
+    }
+    sdlDisplayDestroy();
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_DestroyWindow(sdlWindow);
+    sdlWindow = nullptr;
+}
+
+void backendPumpEvents(bool wait) {
+    SDL_Event e;
+    if (wait && SDL_WaitEvent(&e)) {
+        handle(e);
+    }
+    while (SDL_PollEvent(&e)) {
+        handle(e);
+    }
+}
+
+int backendMessageBox(const char* text, const char* caption, unsigned int type) {
+    SDL_MessageBoxButtonData buttons[3];
+    int count = 0;
+    switch (type & 0xF) {
+    case MB_YESNO:
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDABORT, "Abort"};
+        buttons[count++] = {0, IDRETRY, "Retry"};
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDIGNORE, "Ignore"};
+        break;
+    default:
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                            IDOK, "OK"};
+        break;
+    }
+    const Uint32 icon = (type & MB_ICONQUESTION) || (type & MB_ICONINFORMATION)
+                            ? SDL_MESSAGEBOX_INFORMATION
+                            : SDL_MESSAGEBOX_WARNING;
+    const SDL_MessageBoxData box{icon, nullptr, caption, text, count, buttons, nullptr};
+    // A box can come before the window (a second copy): it needs the video subsystem too.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    // The mouse must be free to answer.
+    const SDL_bool wasRelative = SDL_GetRelativeMouseMode();
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
+    int answer = -1;
+    const int shown = SDL_ShowMessageBox(&box, &answer);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetRelativeMouseMode(wasRelative);
+    if (shown != 0 || answer < 0) {
+        // No way to ask: say it on stderr and take the answer that goes on.
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        return buttons[count - 1].buttonid == IDIGNORE ? IDIGNORE : buttons[0].buttonid;
+    }
+    return answer;
+}
+
+void backendCursorMoved(int, int) {
+    motionRemainderX = 0;
+    motionRemainderY = 0;
+}
