@@ -20,10 +20,8 @@ int firstFramePending = 1;
 int surfacesNeedCheck = 0;
 std::uint64_t framesRun = 0;
 
-namespace {
-
 // Indexed by ScreenId.
-const ScreenHandlers screenTable[5] = {
+ScreenHandlers screenTable[5] = {
     {mainMenu::enter, mainMenu::paint, mainMenu::frame, mainMenu::onKey, mainMenu::leave},
     {game::enter, game::paint, game::frame, game::onKey, game::leave},
     {boardEditor::enter, boardEditor::paint, boardEditor::frame, boardEditor::onKey,
@@ -31,6 +29,8 @@ const ScreenHandlers screenTable[5] = {
     {highScores::enter, highScores::paint, highScores::frame, highScores::onKey, highScores::leave},
     {intro::enter, intro::paint, intro::frame, intro::onKey, intro::leave},
 };
+
+namespace {
 
 const ScreenHandlers* current() {
     if (currentScreen < 0 || currentScreen > 4) {

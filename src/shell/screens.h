@@ -20,6 +20,9 @@ struct ScreenHandlers {
     void (*leave)(int full);
 };
 
+// The five screens' handlers, indexed by ScreenId.
+extern ScreenHandlers screenTable[5];
+
 extern int currentScreen;
 extern int nextScreen;
 extern int screenChangePending;

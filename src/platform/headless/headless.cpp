@@ -158,6 +158,7 @@ void backendPumpEvents(bool wait) {
 
 int backendMessageBox(const char* text, const char* caption, unsigned int type) {
     boxLog += std::string(caption) + ": " + text + "\n";
+    std::fprintf(stderr, "message box: %s: %s\n", caption, text);
     if (answers.empty()) {
         return defaultAnswer(type);
     }

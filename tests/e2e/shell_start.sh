@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The program starts on the intro, ESC reaches the main menu at the end of the next frame, the
+# refresh-rate test picks the pacing, and closing the window ends with exit code 0.
+set -euo pipefail
+runner="$1"
+data="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$data" "$work/data"
+cd "$work"
+
+field() { grep -o "\"$2\":[^,}]*" "$1" | head -1 | cut -d: -f2; }
+
+printf 'run 10\ndump a.json\nkey ESCAPE\nrun 1\ndump b.json\n' | "$runner" --data "$work/data" --script -
+[ "$(field a.json frame)" = 10 ] || { echo "frame after run 10: $(cat a.json)"; exit 1; }
+[ "$(field a.json screen)" = '"intro"' ] || { echo "not on the intro: $(cat a.json)"; exit 1; }
+[ "$(field b.json screen)" = '"menu"' ] || { echo "ESC did not reach the menu: $(cat b.json)"; exit 1; }
+[ "$(field a.json vblankPacing)" = 1 ] || { echo "60 Hz should pace by the blank: $(cat a.json)"; exit 1; }
+
+# 32 blanks at 80 Hz take exactly 400 ms: compatible mode.
+printf 'run 1\ndump c.json\n' | "$runner" --data "$work/data" --refresh 80 --script -
+[ "$(field c.json compatibleMode)" = 1 ] || { echo "80 Hz should be compatible mode: $(cat c.json)"; exit 1; }
+[ "$(field c.json vblankPacing)" = 0 ] || { echo "80 Hz vblankPacing: $(cat c.json)"; exit 1; }
+
+# A failing display mode shows its message and ends with 0.
+set +e
+printf 'fail SetDisplayMode\nrun 1\n' | "$runner" --data "$work/data" --script - 2>err.txt
+code=$?
+set -e
+[ "$code" = 0 ] || { echo "display failure exit code $code"; exit 1; }
+grep -qF 'message box: Pelloid: Direct X could not initialize. (640x480 failed)' err.txt ||
+  { echo "no display-mode message: $(cat err.txt)"; exit 1; }
+
+# A bad script is refused with 2.
+set +e
+printf 'jump 3\n' | "$runner" --data "$work/data" --script - 2>/dev/null
+code=$?
+set -e
+[ "$code" = 2 ] || { echo "bad script exit code $code"; exit 1; }
+echo ok
