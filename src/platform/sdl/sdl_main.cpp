@@ -4,28 +4,103 @@
 #include "shell/winmain.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-bool holdsDataSet(const std::string& dir) {
-    struct stat info {};
-    return stat((dir + "/mball2.sbk").c_str(), &info) == 0;
+namespace fs = std::filesystem;
+
+bool holdsDataSet(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "mball2.sbk", ec);
 }
 
-// The game reads its files from the working directory. Started from a directory that holds
-// the data set, it stays there; otherwise it moves to the build's data directory.
+// Where the shipped data set lies: beside an installed binary, at the configured prefix, or in
+// the build tree.
+fs::path shippedDataDirectory() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<fs::path> candidates;
+    if (!ec) {
+        candidates.push_back(exe.parent_path().parent_path() / "share" / "pelloid");
+    }
+    candidates.push_back(PELLOID_INSTALL_DATA_DIR);
+    candidates.push_back(PELLOID_DATA_DIR);
+    for (const fs::path& dir : candidates) {
+        if (holdsDataSet(dir)) {
+            return dir;
+        }
+    }
+    return {};
+}
+
+fs::path userDataDirectory() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && *dataHome == '/') {
+        return fs::path(dataHome) / "pelloid";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return fs::path(home) / ".local" / "share" / "pelloid";
+    }
+    return {};
+}
+
+// The player's own directory gets links to the shipped pictures, sounds and songs (so an
+// upgrade brings new ones) and one copy of the board set, which the editor rewrites; the
+// high-score file is the game's own. A file the player put there is never replaced.
+void provideDataSet(const fs::path& shipped, const fs::path& user) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
+        if (!entry.is_regular_file(ec)) {
+            continue;
+        }
+        const std::string name = entry.path().filename().string();
+        const fs::path target = user / name;
+        if (name == "score.dat" || name[0] == '.') {
+            continue;
+        }
+        if (name == "default.bds") {
+            if (!fs::exists(fs::symlink_status(target, ec))) {
+                fs::copy_file(entry.path(), target, ec);
+            }
+            continue;
+        }
+        const fs::file_status status = fs::symlink_status(target, ec);
+        if (fs::is_symlink(status)) {
+            fs::remove(target, ec);
+        } else if (fs::exists(status)) {
+            continue;
+        }
+        fs::create_symlink(entry.path(), target, ec);
+    }
+}
+
+// The game reads and writes its files in the working directory. Started from a directory that
+// holds the data set, it stays there; otherwise the player's data directory becomes the
+// working directory.
 void enterDataDirectory() {
     if (holdsDataSet(".")) {
         return;
     }
-    for (const char* dir : {PELLOID_DATA_DIR, PELLOID_INSTALL_DATA_DIR}) {
-        if (holdsDataSet(dir) && chdir(dir) == 0) {
-            return;
-        }
+    const fs::path shipped = shippedDataDirectory();
+    const fs::path user = userDataDirectory();
+    std::error_code ec;
+    if (shipped.empty()) {
+        std::fprintf(stderr, "pelloid: the data set was not found; the game looks in %s\n",
+                     PELLOID_INSTALL_DATA_DIR);
+        return;
     }
+    if (user.empty() || (fs::create_directories(user, ec), ec)) {
+        // No place of the player's own: play from the shipped data (scores stay in memory).
+        fs::current_path(shipped, ec);
+        return;
+    }
+    provideDataSet(shipped, user);
+    fs::current_path(user, ec);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the .deb, installs it, and starts the installed game from a fresh home directory
+# under Xvfb: it must come up, provide the player's data directory and keep the player's
+# boards and scores across a reinstall. Needs root or sudo (it installs a package).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+deb=$(./scripts/package.sh | tail -1)
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get install -y -qq "./$deb" >/dev/null
+
+home=$(mktemp -d)
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
+sleep 1
+
+start_game() {
+  (cd "$home" && HOME="$home" XDG_DATA_HOME= DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+    timeout 5 pelloid >/dev/null 2>&1; true)
+}
+
+start_game
+user="$home/.local/share/pelloid"
+[ -f "$user/default.bds" ] || { echo "no board set copied to $user"; exit 1; }
+[ -L "$user/mball2.sbk" ] || { echo "shipped files not linked into $user"; exit 1; }
+[ -f "$user/score.dat" ] || { echo "the game did not create score.dat"; exit 1; }
+
+# The player's boards and scores survive a reinstall.
+printf 'edited' | dd of="$user/default.bds" bs=1 seek=0 conv=notrunc 2>/dev/null
+cp "$user/default.bds" "$home/boards.before"
+cp "$user/score.dat" "$home/scores.before"
+"${sudo_cmd[@]}" apt-get install -y -qq --reinstall "./$deb" >/dev/null
+start_game
+cmp "$user/default.bds" "$home/boards.before"
+cmp "$user/score.dat" "$home/scores.before"
+echo "the .deb installs, starts and keeps the player's files"
