@@ -1,3 +1,121 @@
 #include "game/boards.h"
 
-void loadBoardSet(const char*) {}
+#include "game/bricks.h"
+#include "platform/win/faults.h"
+#include "shell/screens.h"
+#include "video/display.h"
+#include "video/draw.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+std::int8_t boardSet[BOARD_SET_BYTES];
+std::int8_t brickGrid[BOARD_BYTES];
+int boardIndex = 0;
+
+void loadBoardSet(const char* fileName) {
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (file == nullptr) {
+        return;
+    }
+    // A short file replaces only its own length; the rest of the set stays as it was.
+    std::fread(boardSet, 1, BOARD_SET_BYTES, file);
+    std::fclose(file);
+}
+
+bool saveBoardSet(const char* fileName) {
+    // The old file stays whole until the new one is complete: a full disk or a crash
+    // mid-write never leaves half a board set behind.
+    const std::string temporary = std::string(fileName) + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool written = !faultActive("WriteFile") &&
+                   std::fwrite(boardSet, 1, BOARD_SET_BYTES, file) == BOARD_SET_BYTES;
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), fileName) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void loadBoard(int index) {
+    std::memcpy(brickGrid, boardSet + BOARD_BYTES * index, BOARD_BYTES);
+}
+
+void storeBoard(int index) {
+    std::memcpy(boardSet + BOARD_BYTES * index, brickGrid, BOARD_BYTES);
+}
+
+void resetBoard() {
+    std::memset(cellExploding, 0, sizeof(cellExploding));
+    loadBoard(boardIndex);
+}
+
+int brickSprite(int kind) {
+    if (kind == BRICK_EMPTY) {
+        return 0;
+    }
+    if (kind <= 6) {
+        return kind + 2;
+    }
+    if (kind == BRICK_INVISIBLE) {
+        return 19;
+    }
+    if (kind <= 17) {
+        return kind + 1;
+    }
+    return kind + 38;
+}
+
+void drawBrickCell(int column, int row, int untracked) {
+    const int left = GRID_LEFT + CELL_WIDTH * column;
+    const int top = GRID_TOP + CELL_HEIGHT * row;
+    const int kind = brickGrid[column + GRID_COLUMNS * row];
+    // Empty cells, and invisible bricks during play, show the play-field picture.
+    if (kind == BRICK_EMPTY || (kind == BRICK_INVISIBLE && currentScreen == SCREEN_GAME)) {
+        RECT cell{left, top, left + CELL_WIDTH, top + CELL_HEIGHT};
+        if (drawTarget != nullptr) {
+            drawTarget->BltFast(left, top, display.pictureSurface, &cell, DDBLTFAST_WAIT);
+        }
+    } else if (kind >= 1 && kind <= 22) {
+        drawSpriteOpaque(brickSprite(kind), left, top);
+    }
+    if (untracked == 0) {
+        markDirtyBoth(left, top, left + CELL_WIDTH, top + CELL_HEIGHT);
+    }
+}
+
+void drawBrickGrid(int untracked) {
+    setDrawTarget(display.backgroundSurface);
+    for (int column = 0; column < GRID_COLUMNS; ++column) {
+        for (int row = 0; row < GRID_ROWS; ++row) {
+            drawBrickCell(column, row, untracked);
+        }
+    }
+}
+
+namespace {
+const Sprite* brickBankSprite(int index) {
+    if (index < 0 || index >= MAX_SPRITE_SLOTS) {
+        return nullptr;
+    }
+    return spriteBanks[BRICK_SPRITE_BANK].sprites[index];
+}
+} // namespace
+
+int spriteWidth(int index) {
+    const Sprite* sprite = brickBankSprite(index);
+    return sprite != nullptr ? sprite->width : 0;
+}
+
+int spriteHeight(int index) {
+    const Sprite* sprite = brickBankSprite(index);
+    return sprite != nullptr ? sprite->height : 0;
+}

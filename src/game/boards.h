@@ -1,4 +1,48 @@
-// The boards: the set of 50 read from the board file, and the board in play.
+// The boards: the set of 50 read from the board file, the board in play, the grid's place on
+// the screen, the brick kinds and the sprites that show them.
 #pragma once
 
+#include <cstdint>
+
+constexpr int BOARD_COUNT = 50;
+constexpr int BOARD_BYTES = 400;
+constexpr int BOARD_SET_BYTES = BOARD_COUNT * BOARD_BYTES;
+
+constexpr int GRID_LEFT = 20;
+constexpr int GRID_TOP = 50;
+constexpr int CELL_WIDTH = 30;
+constexpr int CELL_HEIGHT = 15;
+constexpr int GRID_COLUMNS = 20;
+constexpr int GRID_ROWS = 20;
+
+// The sprite bank ("mball2.sbk") that holds the bricks, balls, paddles and capsules.
+constexpr int BRICK_SPRITE_BANK = 0;
+
+enum BrickKind {
+    BRICK_EMPTY = 0,
+    BRICK_INDESTRUCTIBLE = 2,
+    BRICK_THREE_HITS = 3,
+    BRICK_TWO_HITS = 4,
+    BRICK_INVISIBLE = 7,
+    BRICK_EXPLOSIVE = 8,
+    BRICK_HARDENING = 21,
+};
+
+// Board b holds bytes 400 b .. 400 b + 399; a cell is column + 20 row, top row first.
+extern std::int8_t boardSet[BOARD_SET_BYTES];
+extern std::int8_t brickGrid[BOARD_BYTES];
+extern int boardIndex;
+
 void loadBoardSet(const char* fileName);
+// Writes the whole set through a temporary file renamed over the old one; true when written.
+bool saveBoardSet(const char* fileName);
+void loadBoard(int index);
+void storeBoard(int index);
+void resetBoard();
+int brickSprite(int kind);
+void drawBrickCell(int column, int row, int untracked);
+void drawBrickGrid(int untracked);
+
+// Size of sprite `index` of the brick bank; 0 for a sprite the bank does not hold.
+int spriteWidth(int index);
+int spriteHeight(int index);

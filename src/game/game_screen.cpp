@@ -1,9 +1,303 @@
 #include "game/game_screen.h"
 
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "game/balls.h"
+#include "game/boards.h"
+#include "game/bricks.h"
+#include "game/capsules.h"
+#include "game/effects.h"
+#include "game/guns.h"
+#include "game/level.h"
+#include "game/object_list.h"
+#include "game/paddle.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/draw.h"
+#include "video/palette.h"
+#include "video/pcx.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+std::int32_t score = 0;
+std::int32_t lives = START_LIVES;
+std::int32_t paused = 0;
+std::uint32_t paletteCycleTime = 0;
+
+namespace {
+
+// The colours 224..231 of the play-field picture rotate.
+constexpr int CYCLE_FIRST = 224;
+constexpr int CYCLE_LAST = 231;
+constexpr int CYCLE_MS = 20;
+constexpr int PAUSED_CYCLE_MS = 32;
+
+struct SlotFile {
+    int slot;
+    const char* fileName;
+};
+
+constexpr SlotFile GAME_SOUNDS[] = {
+    {SOUND_BOING, "boing.wav"},       {SOUND_EFFECT, "effect.wav"},
+    {SOUND_BANG, "bang.wav"},         {SOUND_AO_LASER, "ao-laser.wav"},
+    {SOUND_BASSDRUM, "bassdrum.wav"}, {SOUND_BYEBALL, "byeball.wav"},
+    {SOUND_WOWPULSE, "wowpulse.wav"}, {SOUND_SAUCER, "saucer.wav"},
+    {SOUND_ORCHESTR, "orchestr.wav"}, {SOUND_EFFECT2, "effect2.wav"},
+    {SOUND_SWEEPDOW, "sweepdow.wav"}, {SOUND_PEOW, "peow!.wav"},
+    {SOUND_FANFARE, "fanfare.wav"},   {SOUND_PADEXPLO, "padexplo.wav"},
+    {SOUND_RICOCHET, "ricochet.wav"}, {SOUND_SWORDSWI, "swordswi.wav"},
+    {SOUND_GUNFIRE, "gunfire.wav"},   {SOUND_HUMM, "humm.wav"},
+    {SOUND_GLASS, "glass.wav"},       {SOUND_ORCHBLAS, "orchblas.wav"},
+    {SOUND_VOLTAGE, "voltage.wav"},   {SOUND_THUDCLAP, "thudclap.wav"},
+    {SOUND_TANK, "tank.wav"},         {SOUND_XPLOSHT1, "xplosht1.wav"},
+    {SOUND_XPLOSHOR, "xploshor.wav"},
+};
+
+constexpr const char* SONGS[] = {"12flight.mds", "acker-gs.mds", "brain.mds",
+                                 "ethno_pa.mds", "freebee.mds",  "gmfigaro.mds"};
+
+void copyWholeSurface(IDirectDrawSurface* to, IDirectDrawSurface* from) {
+    RECT whole{0, 0, 640, 480};
+    if (to != nullptr) {
+        to->Blt(&whole, from, &whole, DDBLT_WAIT, nullptr);
+    }
+}
+
+void rotatePalette(std::uint32_t everyMs) {
+    if (intervalElapsed(paletteCycleTime, everyMs)) {
+        cyclePaletteDown(CYCLE_FIRST, CYCLE_LAST, 1);
+        paletteCycleTime = currentTimeMs();
+    }
+}
+
+// The lightning bolt is cut from its picture into bank 2.
+void grabBolt() {
+    setDrawTarget(display.backgroundSurface);
+    selectSpriteBank(BOLT_SPRITE_BANK);
+    grabSprite(BOLT_SPRITE, 0, 0, 159, 479);
+    selectSpriteBank(BRICK_SPRITE_BANK);
+}
+
+void drawBullets() {
+    if (bulletList.first() == 1) {
+        do {
+            drawSpriteTracked(BULLET_SPRITE, bulletList.current->x, bulletList.current->y);
+        } while (bulletList.next() == 1);
+    }
+}
+
+void drawBalls() {
+    if (ballList.first() == 1) {
+        do {
+            const Ball& ball = *ballList.current;
+            drawSpriteTracked(ball.sprite, ball.x, ball.y);
+        } while (ballList.next() == 1);
+    }
+}
+
+void handleLightning() {
+    if (bricksLeft == 1) {
+        updateLightning();
+    } else if (bricksLeft > 1 && lightningTime != 0) {
+        lightningTime = 0;
+        stopSound(SOUND_VOLTAGE);
+    }
+}
+
+void giveAltBalls() {
+    if (ballList.first() == 1) {
+        do {
+            ballList.current->sprite = ALT_BALL_SPRITE;
+        } while (ballList.next() == 1);
+    }
+}
+
+void applyPendingBallEffects() {
+    if (slowDownPending == 1) {
+        slowDownBalls();
+        slowDownPending = 0;
+    }
+    if (speedUpPending == 1) {
+        speedUpBalls();
+        speedUpPending = 0;
+    }
+    if (altBallPending == 1) {
+        giveAltBalls();
+        altBallPending = 0;
+    }
+    if (splitPending == 1) {
+        splitBalls();
+        splitPending = 0;
+    }
+    if (fireballPending == 1) {
+        makeFireballs();
+        fireballPending = 0;
+    }
+}
+
+// Running explosions and fireball blasts finish before a cleared board ends.
+void testBoardCleared() {
+    if (bricksLeft <= 0 && brickAnimList.first() == 0 && blastList.first() == 0) {
+        advanceLevel();
+    }
+}
+
+// A press is taken once: it fires the guns now and launches held balls in the next frame.
+void takeMouseClick() {
+    if (input.mouseButton == 1) {
+        clickedThisFrame = 1;
+        if (gunsOn == 1 && bulletCount < 6) {
+            fireGuns();
+        }
+        input.mouseButton = 0;
+    } else {
+        clickedThisFrame = 0;
+    }
+    if (input.mouseButton == 2) {
+        input.mouseButton = 0;
+    }
+}
+
+void togglePause() {
+    paused = paused == 1 ? 0 : 1;
+    fadePalette(1, 10, 0, 255, FADE_OUT);
+    paintCurrentScreen();
+    fadePalette(1, 10, 0, 255, FADE_IN);
+}
+
+} // namespace
+
 namespace game {
-void enter() {}
-void paint() {}
-void frame() {}
-void onKey(int) {}
-void leave(int) {}
+
+void enter() {
+    clearSurface(display.pictureSurface, 0);
+    loadPcx(display.pictureSurface, "mbbkgrnd.pcx", PCX_PALETTE_TARGET, 0, 0);
+    loadSpriteBank(0, 1, "mball2.sbk");
+    selectSpriteBank(0);
+    loadSpriteBank(1, 0, "thefont.sbk");
+    selectFontBank(1);
+    clearSurface(display.backgroundSurface, 0);
+    loadPcx(display.backgroundSurface, "bigbolt.pcx", PCX_PALETTE_NONE, 0, 0);
+    grabBolt();
+    for (const SlotFile& sound : GAME_SOUNDS) {
+        loadSound(sound.slot, sound.fileName);
+    }
+    paused = 0;
+    scoreShown = SCORE_REDRAW;
+    score = 0;
+    lives = START_LIVES;
+    paddleFrame = 0;
+    paddleFrameTime = 0;
+    boardIndex = 0;
+    resetBoard();
+    startLevel();
+    resetDirtyRects();
+    setRestoreSource(display.backgroundSurface);
+    setTrackTarget(display.windowed ? display.frontSurface : display.backSurface);
+}
+
+void paint() {
+    clearSurface(display.frontSurface, 0);
+    clearSurface(display.backgroundSurface, 0);
+    copyWholeSurface(display.backgroundSurface, display.pictureSurface);
+    drawScorePanel();
+    drawBrickGrid(0);
+    if (paused == 1) {
+        drawTextCentred(320, 240, 6, "PAUSED");
+    }
+    copyWholeSurface(display.frontSurface, display.backgroundSurface);
+    if (display.backBufferCount > 0 && !display.windowed) {
+        copyWholeSurface(display.backSurface, display.backgroundSurface);
+    }
+}
+
+void frame() {
+    if (paused == 1) {
+        rotatePalette(PAUSED_CYCLE_MS);
+        return;
+    }
+    ballHeld = 0;
+    updateScorePanel();
+    updatePaddle();
+    updateBalls();
+    updateBullets();
+    updateCapsules();
+    updateSparks();
+    if (display.windowed) {
+        waitFrames(1);
+    }
+    eraseDirtyRects();
+    paddleHitX = paddleX;
+    paddleHitY = paddleY;
+    updateBrickAnimations();
+    drawBullets();
+    updateBlasts();
+    drawPaddle();
+    drawBalls();
+    drawCapsules();
+    drawSparks();
+    handleLightning();
+    drawBolt();
+    if (!display.windowed) {
+        presentFrame();
+    }
+    rotatePalette(CYCLE_MS);
+    processPendingExplosions();
+    applyPendingBallEffects();
+    testBoardCleared();
+    checkLevelOver();
+    takeMouseClick();
+}
+
+void onKey(int virtualKey) {
+    const int key = virtualKey & 0xFF;
+    if (paused == 1) {
+        togglePause(); // any key resumes
+        return;
+    }
+    switch (key) {
+    case 'P':
+        togglePause();
+        break;
+    case VK_F1:
+        if (input.ctrlHeld) {
+            catchOn = 0;
+            gunsOn = 0;
+            paddleWidth = spriteWidth(PADDLE_SPRITE);
+        }
+        break;
+    case VK_F2:
+        if (input.ctrlHeld) {
+            catchOn = 1;
+        }
+        break;
+    case VK_F3:
+        if (input.ctrlHeld) {
+            gunsOn = 1;
+        }
+        break;
+    case VK_F4:
+        if (input.ctrlHeld) {
+            paddleWidth = 2 * spriteWidth(PADDLE_SPRITE);
+        }
+        break;
+    case VK_F5: {
+        const int n = randomBelow(6);
+        stopSong();
+        playSong(SONGS[n]);
+        break;
+    }
+    case VK_F6:
+        stopSong();
+        break;
+    case VK_F12:
+        panScale = -panScale;
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace game

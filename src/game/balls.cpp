@@ -1,0 +1,337 @@
+#include "game/balls.h"
+
+#include "audio/sound.h"
+#include "game/boards.h"
+#include "game/bricks.h"
+#include "game/capsules.h"
+#include "game/effects.h"
+#include "game/game_screen.h"
+#include "game/level.h"
+#include "game/paddle.h"
+#include "shell/timing.h"
+#include "video/display.h"
+
+#include <cstdlib>
+
+std::int32_t ballCount = 0;
+std::int32_t ballHeld = 0;
+std::int32_t clickedThisFrame = 0;
+std::int32_t capsuleLaunchDx = 0;
+std::int32_t capsuleLaunchDy = 0;
+
+namespace {
+
+// The playing area: walls, ceiling and the line below which a ball is lost.
+constexpr int LEFT_WALL = 20;
+constexpr int RIGHT_WALL = 619;
+constexpr int BOTTOM_EDGE = 479;
+// The paddle's collision band is its top 7 pixels.
+constexpr int PADDLE_BAND = 7;
+// Bounces without the paddle after which every brick is made breakable.
+constexpr int WEAKEN_AFTER_BOUNCES = 300;
+// Bounces after which the next paddle hit speeds the ball up.
+constexpr int SPEED_UP_AFTER_BOUNCES = 40;
+constexpr int RICOCHET_SPEED = 7;
+constexpr int TRAIL_SPARK_COLOUR = 95;
+constexpr int RICOCHET_SPARK_COLOUR = 176;
+
+void restartSound(int slot, int x) {
+    stopSound(slot);
+    playSound(slot, 0, panForX(x), 0);
+}
+
+// A random offset into a sprite; a sprite the bank lacks has no area to choose from.
+int randomInside(int size) {
+    return size > 0 ? randomBelow(size) : 0;
+}
+
+void countBounce(Ball& ball) {
+    ++ball.bounceCount;
+    ++ball.bouncesSincePaddle;
+}
+
+void moveHeldBall(Ball& ball) {
+    if (clickedThisFrame == 1) {
+        ball.held = 0;
+        bounceOffPaddle();
+    }
+    // Even in the launch frame the ball is placed on the paddle; it leaves in the next.
+    ballHeld = 1;
+    ball.x = ball.heldOffset + paddleX;
+    ball.y = paddleY - spriteHeight(ball.sprite);
+}
+
+void leaveFireballTrail(const Ball& ball) {
+    const int n = (display.compatibleMode ? 14 : 11) - ball.speed;
+    if (randomBelow(n) != 0) {
+        return;
+    }
+    const int y = ball.y + randomInside(spriteHeight(FIREBALL_SPRITE));
+    const int x = ball.x + randomInside(spriteWidth(FIREBALL_SPRITE));
+    spawnSpark(x, y, ball.dx / 2, ball.dy / 2, TRAIL_SPARK_COLOUR, 0);
+}
+
+void bounceOffWalls(Ball& ball, int w) {
+    auto wallSound = [&ball] {
+        restartSound(SOUND_BASSDRUM, ball.x);
+        countBounce(ball);
+    };
+    if (ball.x < LEFT_WALL) {
+        ball.x = LEFT_WALL;
+        ball.dx = std::abs(ball.dx);
+        wallSound();
+    }
+    if (ball.x > RIGHT_WALL - w) {
+        ball.x = RIGHT_WALL - w;
+        ball.dx = -std::abs(ball.dx);
+        wallSound();
+    }
+    if (ball.y < 0) {
+        ball.y = 0;
+        ball.dy = std::abs(ball.dy);
+        wallSound();
+    }
+}
+
+void catchBall(Ball& ball, int w) {
+    restartSound(SOUND_HUMM, ball.x);
+    ball.held = 1;
+    ball.heldOffset = ball.x - paddleX;
+    // A ball caught far out is held no further than 0.8 of half the paddle from its centre.
+    const int limit = static_cast<int>(paddleWidth / 2.0 * 0.8);
+    if (std::abs(ball.heldOffset) > limit) {
+        ball.heldOffset = (ball.heldOffset < 0 ? -limit : limit) - w / 2;
+    }
+}
+
+void ricochet(const Ball& ball) {
+    playSound(SOUND_RICOCHET, 0, panForX(ball.x), 0);
+    const int count = display.compatibleMode ? 6 : 10;
+    for (int i = 0; i < count; ++i) {
+        const int dy = -1 - randomBelow(3);
+        const int dx = 3 - randomBelow(7);
+        spawnSpark(ball.x, ball.y, dx, dy, RICOCHET_SPARK_COLOUR, 1);
+    }
+}
+
+void bounceOnPaddle(Ball& ball, int w, int h) {
+    if (ball.dy <= 0 ||
+        !rectsOverlap(paddleHitX - paddleWidth / 2, paddleHitY, paddleHitX + paddleWidth / 2,
+                      paddleHitY + PADDLE_BAND, ball.x, ball.y, ball.x + w, ball.y + h)) {
+        return;
+    }
+    ball.bouncesSincePaddle = 0;
+    if (ball.bounceCount > SPEED_UP_AFTER_BOUNCES) {
+        if (ball.speed < BALL_SPEED_MAX) {
+            ++ball.speed;
+        }
+        ball.bounceCount = 0;
+    }
+    if (dropBricksArmed == 1) {
+        dropBricks();
+    }
+    if (catchOn == 1) {
+        catchBall(ball, w);
+        return;
+    }
+    restartSound(SOUND_BOING, ball.x);
+    bounceOffPaddle();
+    if (ball.speed > RICOCHET_SPEED) {
+        ricochet(ball);
+    }
+}
+
+// One point above or below the ball; a hit puts the ball on the edge of the brick's row.
+void probeVertically(Ball& ball, int w, int h) {
+    if (ball.dy < 0) {
+        const int py = ball.y;
+        if (probeBrick(ball.x + w / 2, py) == 0) {
+            return;
+        }
+        if (!throughOn) {
+            ball.dy = std::abs(ball.dy);
+            ball.y += CELL_HEIGHT - (py - GRID_TOP) % CELL_HEIGHT;
+        }
+    } else {
+        const int py = ball.y + h;
+        if (probeBrick(ball.x + w / 2, py) == 0) {
+            return;
+        }
+        if (!throughOn) {
+            ball.dy = -std::abs(ball.dy);
+            ball.y -= (py - GRID_TOP) % CELL_HEIGHT;
+        }
+    }
+    countBounce(ball);
+}
+
+// Two points on the side the ball moves to; only the first that hits counts.
+void probeHorizontally(Ball& ball, int w, int h) {
+    const int upper = ball.y + static_cast<int>(h * 0.15);
+    const int lower = ball.y + static_cast<int>(h * 0.85);
+    if (ball.dx < 0) {
+        const int px = ball.x - 2;
+        if (probeBrick(px, upper) == 0 && probeBrick(px, lower) == 0) {
+            return;
+        }
+        if (!throughOn) {
+            ball.dx = std::abs(ball.dx);
+        }
+    } else {
+        const int px = ball.x + w + 2;
+        if (probeBrick(px, upper) == 0 && probeBrick(px, lower) == 0) {
+            return;
+        }
+        if (!throughOn) {
+            ball.dx = -std::abs(ball.dx);
+        }
+    }
+    countBounce(ball);
+}
+
+void moveFreeBall(Ball& ball) {
+    const int w = spriteWidth(ball.sprite);
+    const int h = spriteHeight(ball.sprite);
+    ball.x += ball.dx;
+    ball.y += ball.dy;
+    if (ball.sprite == FIREBALL_SPRITE) {
+        leaveFireballTrail(ball);
+    }
+    if (ball.y > BOTTOM_EDGE - h) {
+        restartSound(SOUND_BYEBALL, ball.x);
+        removeBall();
+        return;
+    }
+    bounceOffWalls(ball, w);
+    bounceOnPaddle(ball, w, h);
+    capsuleLaunchDx = ball.dx;
+    capsuleLaunchDy = ball.dy / 2;
+    probeVertically(ball, w, h);
+    probeHorizontally(ball, w, h);
+    if (ball.bouncesSincePaddle > WEAKEN_AFTER_BOUNCES) {
+        weakenAllBricks();
+        ball.bouncesSincePaddle = 0;
+    }
+}
+
+} // namespace
+
+void setBallVelocity(Ball& ball) {
+    ball.dx = static_cast<int>(cosReal(ball.angle) * ball.speed * HORIZONTAL_BOOST);
+    ball.dy = static_cast<int>(-(sinReal(ball.angle) * ball.speed));
+}
+
+int launchAngle(double f) {
+    if (f <= 0.07) {
+        return 150;
+    }
+    // Past the first zone the quotient is taken in single precision, so an exact 0.2, 0.8 or
+    // 0.93 lands in the next zone up.
+    const float g = static_cast<float>(f);
+    if (g <= 0.2) {
+        return 135;
+    }
+    if (g <= 0.35) {
+        return 120;
+    }
+    if (g <= 0.5) {
+        return 105;
+    }
+    if (g <= 0.65) {
+        return 75;
+    }
+    if (g <= 0.8) {
+        return 60;
+    }
+    if (g <= 0.93) {
+        return 45;
+    }
+    return 30;
+}
+
+void newBall() {
+    ++ballCount;
+    ballList.add();
+    Ball& ball = *ballList.current;
+    ball.sprite = NORMAL_BALL_SPRITE;
+    ball.x = paddleX + 1;
+    ball.y = paddleY - spriteHeight(NORMAL_BALL_SPRITE);
+    ball.dx = 0;
+    ball.dy = 0;
+    ball.angle = 0;
+    ball.speed = BALL_SPEED_START;
+    ball.bounceCount = 0;
+    ball.held = 0;
+    ball.heldOffset = 0;
+    ball.bouncesSincePaddle = 0;
+    bounceOffPaddle();
+}
+
+void bounceOffPaddle() {
+    Ball& ball = *ballList.current;
+    const int w = spriteWidth(ball.sprite);
+    const int h = spriteHeight(ball.sprite);
+    const int left = paddleX - paddleWidth / 2;
+    const int centre = ball.x + w / 2;
+    const double f = static_cast<double>(centre - left) / paddleWidth;
+    ball.angle = launchAngle(f);
+    // The outermost zones launch flat, with a swish.
+    if (ball.angle == 150 || ball.angle == 30) {
+        restartSound(SOUND_SWORDSWI, ball.x);
+    }
+    if (ball.angle > 30 && ball.angle < 150) {
+        ball.y = paddleY - h;
+    }
+    setBallVelocity(ball);
+}
+
+int probeBrick(int px, int py) {
+    if (py < GRID_TOP || py > GRID_TOP + CELL_HEIGHT * GRID_ROWS - 1) {
+        return 0;
+    }
+    int column = (px - GRID_LEFT) / CELL_WIDTH;
+    int row = (py - GRID_TOP) / CELL_HEIGHT;
+    column = column < 0 ? 0 : (column > GRID_COLUMNS - 1 ? GRID_COLUMNS - 1 : column);
+    row = row < 0 ? 0 : (row > GRID_ROWS - 1 ? GRID_ROWS - 1 : row);
+    std::int8_t& kind = brickGrid[column + GRID_COLUMNS * row];
+    if (kind == BRICK_EMPTY) {
+        return 0;
+    }
+    const Ball& ball = *ballList.current;
+    // Everything a fireball touches explodes, indestructible bricks included.
+    if (ball.sprite == FIREBALL_SPRITE) {
+        if (kind == BRICK_INDESTRUCTIBLE) {
+            ++bricksLeft;
+        }
+        kind = BRICK_EXPLOSIVE;
+        if (!throughOn) {
+            startBlast(px, py);
+        }
+    }
+    if (hitBrick(column, row) != 0) {
+        score += 2 * ball.speed;
+    }
+    return 1;
+}
+
+void removeBall() {
+    if (ballCount > 0) {
+        ballList.removeCurrent();
+        --ballCount;
+    }
+}
+
+void updateBalls() {
+    if (ballList.first() == 0) {
+        loseLife();
+        return;
+    }
+    do {
+        Ball& ball = *ballList.current;
+        if (ball.held == 1) {
+            moveHeldBall(ball);
+        } else {
+            moveFreeBall(ball);
+        }
+    } while (ballList.next() == 1);
+}

@@ -1,0 +1,37 @@
+// Balls: created resting on the paddle, launched at an angle set by where they lie on it,
+// moved in whole pixels per frame, bounced off the walls, the ceiling, the paddle and the
+// bricks they probe, sped up with play and lost at the bottom.
+#pragma once
+
+#include "game/object_list.h"
+
+#include <cstdint>
+
+constexpr int NORMAL_BALL_SPRITE = 1;
+constexpr int ALT_BALL_SPRITE = 55;
+constexpr int FIREBALL_SPRITE = 61;
+constexpr int BALL_SPEED_START = 5;
+constexpr int BALL_SPEED_MAX = 9;
+// The horizontal part of a launch is this much stronger than the angle alone gives.
+constexpr double HORIZONTAL_BOOST = 1.2;
+
+// Balls in play.
+extern std::int32_t ballCount;
+// 1 when a ball sat on the paddle during this frame (the frame clears it first).
+extern std::int32_t ballHeld;
+// 1 in the frame after a left click: held balls are launched.
+extern std::int32_t clickedThisFrame;
+// Start velocity of a capsule released by the next destroyed brick.
+extern std::int32_t capsuleLaunchDx;
+extern std::int32_t capsuleLaunchDy;
+
+void newBall();
+void updateBalls();
+// Launch angle and velocity of the current ball from its place on the paddle.
+void bounceOffPaddle();
+int probeBrick(int px, int py);
+void removeBall();
+// dx = trunc(cos(angle) x speed x 1.2), dy = trunc(-(sin(angle) x speed)).
+void setBallVelocity(Ball& ball);
+// The launch angle for a ball centred at the fraction f of the paddle's width.
+int launchAngle(double f);

@@ -1,0 +1,214 @@
+#include "game/level.h"
+
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "game/balls.h"
+#include "game/boards.h"
+#include "game/bricks.h"
+#include "game/capsules.h"
+#include "game/effects.h"
+#include "game/game_screen.h"
+#include "game/guns.h"
+#include "game/object_list.h"
+#include "game/paddle.h"
+#include "shell/screens.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/draw.h"
+#include "video/palette.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::int32_t levelOver = 0;
+std::int32_t levelCompleted = 0;
+std::int32_t scoreShown = SCORE_REDRAW;
+
+namespace {
+
+constexpr int SCORE_X = 30;
+constexpr int SCORE_BASELINE = 31;
+// Room the panel clears for each digit of the score.
+constexpr int DIGIT_ROOM = 35;
+constexpr int ICON_RIGHT_X = 598;
+constexpr int ICON_STEP = 22;
+constexpr int ICONS_PER_ROW = 10;
+constexpr int MAX_LIVES = 20;
+
+void copyFromPicture(int left, int top, int right, int bottom) {
+    RECT rect{left, top, right, bottom};
+    if (display.backgroundSurface != nullptr) {
+        display.backgroundSurface->BltFast(left, top, display.pictureSurface, &rect,
+                                           DDBLTFAST_WAIT);
+    }
+}
+
+void fadeToGrey() {
+    for (PALETTEENTRY& entry : targetPalette) {
+        const int grey = (entry.peRed + entry.peGreen + entry.peBlue) / 3;
+        entry.peRed = entry.peGreen = entry.peBlue = static_cast<std::uint8_t>(grey);
+    }
+    fadePalette(1, 3, 0, 255, FADE_IN);
+}
+
+} // namespace
+
+void updateScorePanel() {
+    if (score == scoreShown) {
+        return;
+    }
+    if (static_cast<std::uint32_t>(score) > 999999999u) {
+        score = 0;
+    }
+    drawScorePanel();
+    scoreShown = score;
+}
+
+void drawScorePanel() {
+    char text[16];
+    const int n = std::snprintf(text, sizeof(text), "%d", static_cast<int>(score));
+    copyFromPicture(20, 0, 20 + DIGIT_ROOM * n, 32);
+    setDrawTarget(display.backgroundSurface);
+    drawText(SCORE_X, SCORE_BASELINE, n, text);
+    markDirtyBoth(20, 0, 20 + DIGIT_ROOM * n, 32);
+
+    const int m = lives < ICONS_PER_ROW ? lives : ICONS_PER_ROW;
+    const int left = 620 - ICON_STEP * (m + 1);
+    copyFromPicture(left, 0, 620, 16);
+    if (lives > MAX_LIVES) {
+        lives = MAX_LIVES;
+    }
+    // One icon per spare life: ten in the top row, the rest in a second row below.
+    for (int i = 0; i < lives - 1; ++i) {
+        const int x = ICON_RIGHT_X - ICON_STEP * (i % ICONS_PER_ROW);
+        const int y = i < ICONS_PER_ROW ? 2 : 10;
+        drawSprite(LIVES_ICON_SPRITE, x, y);
+    }
+    markDirtyBoth(left, 0, 620, 16);
+}
+
+void advanceLevel() {
+    levelOver = 1;
+    levelCompleted = 1;
+    ++boardIndex;
+    if (boardIndex > BOARD_COUNT - 1) {
+        // All fifty boards are done: back to the menu.
+        requestScreenChange(SCREEN_MAIN_MENU);
+        return;
+    }
+    resetBoard();
+    if (countBricks() <= 0) {
+        // The set has run out of boards: the game is over.
+        lives = 0;
+        requestScreenChange(SCREEN_MAIN_MENU);
+    }
+}
+
+void loseLife() {
+    --lives;
+    scoreShown = SCORE_REDRAW;
+    stopSound(SOUND_PADEXPLO);
+    playSound(SOUND_PADEXPLO, 0, panForX(paddleX), 0);
+    levelOver = 1;
+}
+
+void gameOver() {
+    waitFrames(30);
+    requestScreenChange(SCREEN_HIGH_SCORES);
+}
+
+void checkLevelOver() {
+    if (levelOver != 1) {
+        return;
+    }
+    if (levelCompleted == 0) {
+        fadeToGrey();
+    }
+    fadePalette(1, 6, 0, 255, FADE_OUT);
+    clearSurface(display.backgroundSurface, 0);
+    clearSurface(display.frontSurface, 0);
+    std::memset(cellExploding, 0, sizeof(cellExploding));
+    clearGameLists();
+    resetDirtyRects();
+    if (lives < 1) {
+        gameOver();
+    } else if (boardIndex < BOARD_COUNT) {
+        startLevel();
+    }
+    // After the fiftieth board the screen stays black until the menu takes over.
+}
+
+void startLevel() {
+    bricksLeft = countBricks();
+    paintCurrentScreen();
+    loadPcxTargetPalette("mbbkgrnd.pcx");
+    fadePalette(1, 6, 0, 255, FADE_IN);
+
+    catchOn = 0;
+    gunsOn = 0;
+    slowDownPending = 0;
+    speedUpPending = 0;
+    altBallPending = 0;
+    splitPending = 0;
+    throughOn = 0;
+    fireballPending = 0;
+    dropBricksArmed = 0;
+    lightningTime = 0;
+    stopSound(SOUND_VOLTAGE);
+    boltFrames = 0;
+    electricNextTime = 0;
+    electricSprite = 0;
+    electricWidth = 0;
+
+    // The width of the level that ended places the paddle until the next frame moves it.
+    paddleX = input.mouseX - paddleWidth / 2;
+    paddleY = PADDLE_Y;
+    paddleHitX = 0;
+    paddleHitY = 0;
+    paddleSprite = PADDLE_SPRITE;
+    paddleWidth = spriteWidth(PADDLE_SPRITE);
+
+    ballCount = 0;
+    capsuleCount = 0;
+    paletteCycleTime = 0;
+    clickedThisFrame = 0;
+    bulletCount = 0;
+
+    newBall();
+    ballList.current->held = 1;
+    levelCompleted = 0;
+    levelOver = 0;
+}
+
+void clearGameLists() {
+    bulletList.clear();
+    ballList.clear();
+    brickAnimList.clear();
+    explosionQueue.clear();
+    capsuleList.clear();
+    sparkList.clear();
+    splitList.clear();
+    spreadList.clear();
+    blastList.clear();
+}
+
+namespace game {
+
+void leave(int full) {
+    if (full == 1) {
+        // After a lost last life or the last board the screen is already black.
+        if (levelOver != 1) {
+            fadePalette(1, 6, 0, 255, FADE_OUT);
+        }
+        clearSurface(display.backgroundSurface, 0);
+        clearSurface(display.frontSurface, 0);
+        freeAllSounds();
+        freeAllSpriteBanks();
+        stopSong();
+    }
+    clearGameLists();
+}
+
+} // namespace game

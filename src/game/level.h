@@ -1,0 +1,25 @@
+// Level flow: setting a level up, ending it when the board is cleared or a life is lost (with
+// the grey fade), game over, leaving the game screen; and the score panel with its life icons.
+#pragma once
+
+#include <cstdint>
+
+constexpr int LIVES_ICON_SPRITE = 31;
+// Score value that makes the panel redraw itself.
+constexpr std::int32_t SCORE_REDRAW = 999999999;
+
+// 1 from the moment the level must end until the next startLevel.
+extern std::int32_t levelOver;
+// 1 when the level ends because its board was finished.
+extern std::int32_t levelCompleted;
+// The score the panel shows.
+extern std::int32_t scoreShown;
+
+void updateScorePanel();
+void drawScorePanel();
+void advanceLevel();
+void loseLife();
+void gameOver();
+void startLevel();
+void checkLevelOver();
+void clearGameLists();

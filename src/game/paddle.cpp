@@ -1,0 +1,102 @@
+#include "game/paddle.h"
+
+#include "game/balls.h"
+#include "game/boards.h"
+#include "game/capsules.h"
+#include "shell/timing.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+std::int32_t paddleX = 0;
+std::int32_t paddleY = PADDLE_Y;
+std::int32_t paddleWidth = 0;
+std::int32_t paddleSprite = PADDLE_SPRITE;
+std::int32_t paddleHitX = 0;
+std::int32_t paddleHitY = 0;
+std::int32_t paddleFrame = 0;
+std::uint32_t paddleFrameTime = 0;
+std::int32_t electricSprite = 0;
+std::uint32_t electricNextTime = 0;
+std::int32_t electricWidth = 0;
+
+namespace {
+
+constexpr int NORMAL_PADDLE_SPRITES = 64;
+constexpr int HELD_PADDLE_SPRITES = 84;
+constexpr int GUN_PADDLE_SPRITES = 104;
+constexpr int ELECTRIC_SPRITES = 124;
+constexpr int GUN_PADDLE_LIFT = 15;
+// The held-ball paddle and the arc reach this far above the paddle's top.
+constexpr int ARC_LIFT = 14;
+constexpr int FRAME_TIME_MS = 64;
+constexpr int ARC_TIME_MS = 33;
+
+void drawElectricArc(int size) {
+    if (timeGetTime() > electricNextTime || electricWidth != paddleWidth) {
+        electricSprite = ELECTRIC_SPRITES + 4 * size + randomBelow(4);
+        electricNextTime = timeGetTime() + ARC_TIME_MS;
+        electricWidth = paddleWidth;
+    }
+    const int inset =
+        gunsOn == 1 ? static_cast<int>(paddleWidth * 0.075) : static_cast<int>(paddleWidth * 0.03);
+    const int height = spriteHeight(electricSprite);
+    const int ax = paddleX - paddleWidth / 2 + inset;
+    const int ay = paddleY - ARC_LIFT;
+    const Sprite* arc = electricSprite < MAX_SPRITE_SLOTS
+                            ? spriteBanks[BRICK_SPRITE_BANK].sprites[electricSprite]
+                            : nullptr;
+    RECT source{inset, 0, paddleWidth - inset, height};
+    if (trackTarget != nullptr && arc != nullptr) {
+        trackTarget->BltFast(ax, ay, arc->surface, &source, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    }
+    markDirty(ax, ay, ax + paddleWidth, ay + height);
+}
+
+} // namespace
+
+void updatePaddle() {
+    paddleX = input.mouseX;
+    paddleY = PADDLE_Y;
+    if (paddleX < paddleWidth / 2 + 21) {
+        paddleX = paddleWidth / 2 + 21;
+    }
+    if (paddleX > 618 - paddleWidth / 2) {
+        paddleX = 618 - paddleWidth / 2;
+    }
+    // The cursor is held inside the paddle's range, so coming back from beyond an end moves
+    // the paddle at once.
+    if (windowedBuild == 0 && input.mouseX != paddleX) {
+        SetCursorPos(paddleX, input.mouseY);
+        input.mouseX = paddleX;
+    }
+    paddleSprite = PADDLE_SPRITE;
+}
+
+void drawPaddle() {
+    const int base = spriteWidth(paddleSprite);
+    if (base == 0) {
+        return; // the bank lacks the paddle: nothing to draw
+    }
+    const int size = paddleWidth / base;
+    int index = 4 * size + paddleFrame;
+    if (intervalElapsed(paddleFrameTime, FRAME_TIME_MS)) {
+        paddleFrame = paddleFrame == 3 ? 0 : paddleFrame + 1;
+        paddleFrameTime = currentTimeMs();
+    }
+    int lift = 0;
+    if (gunsOn == 1) {
+        index += GUN_PADDLE_SPRITES;
+        lift = GUN_PADDLE_LIFT;
+    } else if (ballHeld == 1) {
+        index += HELD_PADDLE_SPRITES;
+        lift = spriteHeight(index) - ARC_LIFT;
+    } else {
+        index += NORMAL_PADDLE_SPRITES;
+    }
+    if (ballHeld == 1) {
+        drawElectricArc(size);
+    }
+    drawSpriteTracked(index, paddleX - paddleWidth / 2, paddleY - lift);
+}

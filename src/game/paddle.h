@@ -1,0 +1,25 @@
+// The paddle: follows the mouse along its line near the bottom of the screen, holds the
+// cursor inside its range, and is drawn in four animation frames, five widths and with its
+// held-ball, electric-arc and gun variants.
+#pragma once
+
+#include <cstdint>
+
+constexpr int PADDLE_Y = 450;
+constexpr int PADDLE_SPRITE = 68;
+
+extern std::int32_t paddleX;
+extern std::int32_t paddleY;
+extern std::int32_t paddleWidth;
+extern std::int32_t paddleSprite;
+// Where the paddle stood when the last frame was drawn: balls and capsules collide with this.
+extern std::int32_t paddleHitX;
+extern std::int32_t paddleHitY;
+extern std::int32_t paddleFrame;
+extern std::uint32_t paddleFrameTime;
+extern std::int32_t electricSprite;
+extern std::uint32_t electricNextTime;
+extern std::int32_t electricWidth;
+
+void updatePaddle();
+void drawPaddle();
