@@ -62,6 +62,8 @@ size_t cursor = 0;
 long long maxFrames = -1;
 bool autopilot = false;
 bool closePosted = false;
+long long lastStepFrame = -1;      // the frame before which the monkey last acted
+long long lastAutopilotFrame = -1; // the same for the autopilot
 
 std::string startDirectory() {
     static const std::string dir = [] {
@@ -85,7 +87,7 @@ std::string startDirectory() {
         "  release left|right | click left|right | key NAME | keydown NAME | keyup NAME |\n"
         "  focus lost|gained | activate 0|1 | suspend | resume | lose-surfaces |\n"
         "  answer OK|YES|NO|ABORT|RETRY|IGNORE | fail NAME | autopilot on|off |\n"
-        "  screenshot FILE.png | dump FILE.json | close | at N COMMAND\n"
+        "  screenshot FILE.png | dump FILE.json | close | monkey SEED FRAMES | at N COMMAND\n"
         "SCREEN: intro menu game editor scores\n"
         "NAME: A-Z 0-9 F1-F12 ESCAPE RETURN BACK SPACE CONTROL SHIFT OEM_PLUS OEM_MINUS\n"
         "fault names:");
@@ -242,6 +244,10 @@ void parseCommand(std::istringstream& in, Command c, std::vector<Command>& out) 
         c.text = w1[0] == '/' ? w1 : startDirectory() + "/" + w1;
     } else if (verb == "close") {
         c.op = Op::Close;
+    } else if (verb == "monkey") {
+        c.op = Op::Monkey;
+        needNumber(w1, c.a);
+        needNumber(w2, c.b);
     } else {
         scriptFailure(c, "unknown command '" + verb + "'");
     }
@@ -370,6 +376,20 @@ bool execute(Command& c, bool waiting) {
     case Op::Close:
         postClose();
         return true;
+    case Op::Monkey:
+        if (c.target < 0) {
+            c.target = frames + c.b;
+            startMonkey(static_cast<std::uint32_t>(c.a));
+        }
+        if (frames >= c.target) {
+            return true;
+        }
+        // One step per frame: the messages it posts are handled before the next frame runs.
+        if (waiting || frames != lastStepFrame) {
+            lastStepFrame = frames;
+            monkeyStep(waiting);
+        }
+        return false;
     }
     return true;
 }
@@ -390,7 +410,9 @@ void onEvents(bool waiting) {
         postClose();
         return;
     }
-    if (autopilot && !waiting) {
+    const long long frames = static_cast<long long>(framesRun);
+    if (autopilot && !waiting && frames != lastAutopilotFrame) {
+        lastAutopilotFrame = frames;
         autopilotStep();
     }
 }

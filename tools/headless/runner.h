@@ -1,6 +1,7 @@
 // pelloid-headless: runs the real program on the headless backend under a script.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Writes the program's state as one JSON object (see dump.cpp for the keys).
@@ -25,6 +26,11 @@ inline std::string number(long long v) {
 void dumpGame(std::string& out);
 void dumpHighScores(std::string& out);
 void dumpAudio(std::string& out);
+
+// The monkey: deterministic random input, one step before each frame (or, with `waiting`,
+// when the program waits for messages).
+void startMonkey(std::uint32_t seed);
+void monkeyStep(bool waiting);
 
 // One step of the autopilot, before a frame: moves the mouse under the lowest falling ball and
 // clicks to launch held balls.
