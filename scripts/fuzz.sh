@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs every file reader's fuzz target (the `fuzz` preset: clang, libFuzzer, ASan+UBSan).
+#   scripts/fuzz.sh runs N      each target for N executions with a fixed seed (CI)
+#   scripts/fuzz.sh time SECS   each target for as long as you like
+# The corpora start from the generated data set (build/release/data) and live in build/fuzz/corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode="${1:-runs}"
+amount="${2:-20000}"
+./scripts/build.sh fuzz >/dev/null
+data=build/release/data
+[ -d "$data" ] || ./scripts/build.sh release >/dev/null
+
+seed_corpus() { # target, file patterns...
+  local dir="build/fuzz/corpus/$1"
+  shift
+  mkdir -p "$dir"
+  for pattern in "$@"; do
+    for f in $data/$pattern; do
+      [ -f "$f" ] && cp -n "$f" "$dir/" 2>/dev/null || true
+    done
+  done
+}
+
+for target in build/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  case "$name" in
+    fuzz_pcx) seed_corpus "$name" '*.pcx' ;;
+    fuzz_sprite_bank) seed_corpus "$name" '*.sbk' ;;
+    fuzz_wave) seed_corpus "$name" '*.wav' ;;
+    fuzz_mds) seed_corpus "$name" '*.mds' ;;
+    fuzz_board_set) seed_corpus "$name" '*.bds' ;;
+    fuzz_score_file) seed_corpus "$name" 'score.dat' ;;
+    *) seed_corpus "$name" ;;
+  esac
+  args=(-seed=1 -max_len=400000 -rss_limit_mb=2048)
+  if [ "$mode" = time ]; then
+    args+=(-max_total_time="$amount")
+  else
+    args+=(-runs="$amount")
+  fi
+  start=$(date +%s)
+  "$target" "${args[@]}" "build/fuzz/corpus/$name" >"build/fuzz/$name.log" 2>&1 ||
+    { echo "$name failed:"; tail -40 "build/fuzz/$name.log"; exit 1; }
+  echo "$name: $amount $mode in $(( $(date +%s) - start )) s"
+done
