@@ -1,0 +1,71 @@
+// The master palette every picture and sprite bank of the game shares, and the index ranges the
+// screens animate. Each picture stores this palette; the screens only rotate their own ranges.
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+struct PaletteColour {
+    uint8_t r, g, b;
+};
+
+using Palette = std::array<PaletteColour, 256>;
+using PaletteMask = std::bitset<256>;
+
+// Ramps of the master palette, darkest first unless noted.
+constexpr int GREY_FIRST = 1; // 15 cool greys, 1..15
+constexpr int GREY_COUNT = 15;
+constexpr int SPARK_HOT_FIRST = 16; // capsule release and lightning sparks: white-hot to ember
+constexpr int GOLD_FIRST = 23;      // 9 golds
+constexpr int GOLD_COUNT = 9;
+constexpr int NAVY_FIRST = 32; // 16 night blues
+constexpr int NAVY_COUNT = 16;
+constexpr int MENU_FLOW_FIRST = 48; // main menu rotates 48..63 every frame
+constexpr int MENU_FLOW_LAST = 63;
+constexpr int COPPER_FIRST = 48; // intro colour bars: 48..168 are black and swept by the screen
+constexpr int COPPER_LAST = 168;
+constexpr int RED_FIRST = 64; // the brick hues, 7 shades each, darkest first
+constexpr int ORANGE_FIRST = 71;
+constexpr int YELLOW_FIRST = 78;
+constexpr int GREEN_FIRST = 85;
+constexpr int FIELD_FIRST = 92;      // 3 deep tones of the play field
+constexpr int SPARK_FIRE_FIRST = 95; // fireball trail sparks
+constexpr int CYAN_FIRST = 102;
+constexpr int BLUE_FIRST = 109;
+constexpr int SHADOW_FIRST = 116;      // 3 deep violets
+constexpr int SPARK_GLASS_FIRST = 119; // shattered invisible brick
+constexpr int VIOLET_FIRST = 126;
+constexpr int MAGENTA_FIRST = 133;
+constexpr int TEAL_FIRST = 140;
+constexpr int PINK_FIRST = 147;
+constexpr int BRONZE_FIRST = 154;
+constexpr int BOLT_FIRST = 161;           // 8 lightning blues-violets
+constexpr int CANDY_FIRST = 169;          // 7 candy pinks
+constexpr int SPARK_RICOCHET_FIRST = 176; // fast ball striking the paddle
+constexpr int CANDY_WARM_FIRST = 183;     // 6 candy oranges
+constexpr int INTRO_PULSE = 189;          // the intro cycles this entry through blues
+constexpr int PURPLE_FIRST = 190;         // 10 purples
+constexpr int CHASE_FIRST = 200;          // menu dots and chase lights, high-score frame: 200..207
+constexpr int CHASE_LAST = 207;
+constexpr int CRIMSON_FIRST = 208; // 16 crimsons
+constexpr int CRIMSON_COUNT = 16;
+constexpr int ENERGY_FIRST = 224; // the game rotates 224..231
+constexpr int ENERGY_LAST = 231;
+constexpr int JADE_FIRST = 232; // 16 jade greens
+constexpr int JADE_COUNT = 16;
+constexpr int SILVER_FIRST = 248; // 8 lavender silvers
+constexpr int SPARK_RUN = 7;
+constexpr int RAMP7 = 7;
+
+const Palette& masterPalette();
+
+// Colours a quantiser may choose for art shown on each screen: everything the screen does not
+// animate (animated entries are placed on purpose, never picked by nearest colour).
+PaletteMask maskWithout(std::initializer_list<std::pair<int, int>> ranges);
+PaletteMask introMask();  // intro picture and its fonts: no bars, no pulse
+PaletteMask menuMask();   // main menu picture
+PaletteMask scoresMask(); // high-score picture and its font
+PaletteMask gameMask();   // play field, bolt, game sprites
+PaletteMask sharedMask(); // banks shown on menu and game alike (fonts, pointer, dots)

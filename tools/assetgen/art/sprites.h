@@ -1,0 +1,27 @@
+// The game's sprite bank "mball2.sbk" and the menu's "mainmenu.sbk": bricks, balls, the paddle
+// in all its widths and variants, capsules, bullets, explosions, blasts, the banner dot and the
+// editor's pointers. The index of every sprite is fixed by the code that draws it.
+#pragma once
+#include "art/fonts.h"
+#include "art/formats.h"
+
+// Sizes the game's rules are built on.
+constexpr int BRICK_W = 30;
+constexpr int BRICK_H = 15;
+constexpr int PADDLE_BASE_W = 64; // sprite 68: the base width B
+constexpr int PADDLE_H = 14;      // the normal paddle, top at the paddle line
+constexpr int PADDLE_HELD_H = 20; // bottom 14 pixels below the paddle line
+constexpr int PADDLE_GUNS_H = 29; // top 15 pixels above the paddle line
+constexpr int ARC_H = 14;         // drawn from 14 pixels above the paddle line
+constexpr int BLAST_W = 44;
+constexpr int BLAST_H = 43;
+constexpr int CAPSULE_W = 28;
+constexpr int CAPSULE_H = 14;
+constexpr int GAME_SPRITE_COUNT = 166;
+constexpr int MENU_SPRITE_COUNT = 6;
+
+SpriteBankImage buildGameSprites(const PixelFont& font);
+SpriteBankImage buildMenuSprites();
+
+// The capsule labels in kind order, for the README and the contact sheet.
+extern const char* const CAPSULE_LABELS[19];
