@@ -25,4 +25,7 @@ void drawSparks();
 void startBlast(int x, int y);
 void updateBlasts();
 void updateLightning();
+// Where the bolt whose lower end touches (cx, cy) is drawn, and which part of its sprite
+// stays on the screen.
+void placeBolt(int cx, int cy);
 void drawBolt();

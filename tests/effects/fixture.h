@@ -1,0 +1,150 @@
+// A play field without a screen: sprites of known sizes in the brick bank and the bolt bank,
+// empty lists, an empty grid and every effect flag off.
+#pragma once
+
+#include "game/balls.h"
+#include "game/boards.h"
+#include "game/bricks.h"
+#include "game/capsules.h"
+#include "game/effects.h"
+#include "game/game_screen.h"
+#include "game/guns.h"
+#include "game/object_list.h"
+#include "game/paddle.h"
+#include "shell/timing.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace effects_test {
+
+constexpr int BALL_SIZE = 10;
+constexpr int BASE_WIDTH = 40;
+constexpr int CAPSULE_WIDTH = 26;
+constexpr int CAPSULE_HEIGHT = 12;
+constexpr int BULLET_WIDTH = 4;
+constexpr int BULLET_HEIGHT = 10;
+
+// An 8-bit surface in memory, filled with one colour.
+inline IDirectDrawSurface* makeSurface(int width, int height, int colour) {
+    auto* s = new IDirectDrawSurface;
+    s->width = width;
+    s->height = height;
+    s->pitch = (width + 7) & ~7;
+    s->pixels.assign(static_cast<size_t>(s->pitch) * height, static_cast<std::uint8_t>(colour));
+    s->colourKeyed = true;
+    return s;
+}
+
+inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
+    return s->pixels[static_cast<size_t>(y) * s->pitch + x];
+}
+
+class PlayField : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        buildTrigTables();
+        clearLists();
+        for (int i = 0; i < MAX_SPRITE_SLOTS; ++i) {
+            spriteBanks[BRICK_SPRITE_BANK].sprites[i] = nullptr;
+            spriteBanks[BOLT_SPRITE_BANK].sprites[i] = nullptr;
+        }
+        setSprite(BRICK_SPRITE_BANK, NORMAL_BALL_SPRITE, BALL_SIZE, BALL_SIZE);
+        setSprite(BRICK_SPRITE_BANK, ALT_BALL_SPRITE, BALL_SIZE, BALL_SIZE);
+        setSprite(BRICK_SPRITE_BANK, FIREBALL_SPRITE, BALL_SIZE, BALL_SIZE);
+        setSprite(BRICK_SPRITE_BANK, PADDLE_SPRITE, BASE_WIDTH, 14);
+        setSprite(BRICK_SPRITE_BANK, BULLET_SPRITE, BULLET_WIDTH, BULLET_HEIGHT);
+        for (int kind = 0; kind < CAPSULE_KIND_COUNT; ++kind) {
+            setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + kind, CAPSULE_WIDTH,
+                      CAPSULE_HEIGHT);
+        }
+        selectSpriteBank(BRICK_SPRITE_BANK);
+        std::memset(brickGrid, 0, sizeof brickGrid);
+        display.compatibleMode = 0;
+        score = 0;
+        lives = 3;
+        bricksLeft = 0;
+        capsuleCount = 0;
+        bulletCount = 0;
+        ballCount = 0;
+        gunsOn = catchOn = throughOn = dropBricksArmed = 0;
+        slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 0;
+        lightningTime = 0;
+        boltFrames = 0;
+        paddleSprite = PADDLE_SPRITE;
+        paddleWidth = BASE_WIDTH;
+        paddleX = 320;
+        paddleY = PADDLE_Y;
+        paddleHitX = 320;
+        paddleHitY = PADDLE_Y;
+        input.mouseX = 320;
+        input.mouseY = 240;
+        setRandomState(1);
+    }
+
+    void TearDown() override {
+        clearLists();
+        for (int bank : {BRICK_SPRITE_BANK, BOLT_SPRITE_BANK}) {
+            for (int i = 0; i < MAX_SPRITE_SLOTS; ++i) {
+                Sprite* s = spriteBanks[bank].sprites[i];
+                if (s != nullptr) {
+                    delete s->surface;
+                    delete s;
+                    spriteBanks[bank].sprites[i] = nullptr;
+                }
+            }
+        }
+        if (trackTarget != nullptr) {
+            delete trackTarget;
+            setTrackTarget(nullptr);
+        }
+    }
+
+    static void clearLists() {
+        bulletList.clear();
+        ballList.clear();
+        brickAnimList.clear();
+        explosionQueue.clear();
+        capsuleList.clear();
+        sparkList.clear();
+        splitList.clear();
+        spreadList.clear();
+        blastList.clear();
+    }
+
+    // A sprite of the given size; with a colour, also its surface filled with that colour.
+    static void setSprite(int bank, int index, int width, int height, int colour = -1) {
+        auto* s = new Sprite;
+        s->width = width;
+        s->height = height;
+        s->sourceRect = RECT{0, 0, width, height};
+        if (colour >= 0) {
+            s->surface = makeSurface(width, height, colour);
+            s->pitch = s->surface->pitch;
+        }
+        delete spriteBanks[bank].sprites[index];
+        spriteBanks[bank].sprites[index] = s;
+    }
+
+    static Capsule& addCapsule(int kind, int x, int y, int dx, int dy) {
+        capsuleList.add();
+        Capsule& c = *capsuleList.current;
+        c = Capsule{kind, kind + CAPSULE_FIRST_SPRITE, x, y, dx, dy, 0};
+        ++capsuleCount;
+        return c;
+    }
+
+    static Ball& addBall(int x, int y, int dx, int dy, int speed, int held) {
+        ballList.add();
+        Ball& b = *ballList.current;
+        b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, held, x - paddleX, 0};
+        ++ballCount;
+        return b;
+    }
+};
+
+} // namespace effects_test

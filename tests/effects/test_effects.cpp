@@ -1,0 +1,254 @@
+// Sparks, blasts, the bolt and the lightning's timing.
+#include "fixture.h"
+
+#include "platform/headless/headless.h"
+
+namespace effects_test {
+namespace {
+
+using Sparks = PlayField;
+using Blasts = PlayField;
+using Lightning = PlayField;
+
+TEST_F(Sparks, AreaLimitsAtSpawn) {
+    struct Case {
+        int x, y;
+        bool kept;
+    };
+    for (const Case& k : {Case{20, 100, false}, Case{21, 100, true}, Case{618, 100, true},
+                          Case{619, 100, false}, Case{100, 0, false}, Case{100, 1, true},
+                          Case{100, 478, true}, Case{100, 479, false}, Case{618, 478, true}}) {
+        sparkList.clear();
+        spawnSpark(k.x, k.y, 0, 0, 16, 0);
+        EXPECT_EQ(sparkList.size(), k.kept ? 1 : 0) << k.x << "," << k.y;
+    }
+}
+
+TEST_F(Sparks, LeaveTheAreaAfterMoving) {
+    struct Case {
+        int x, y, dx, dy;
+        bool kept;
+    };
+    for (const Case& k :
+         {Case{618, 100, 1, 0, false}, Case{21, 100, -1, 0, true}, Case{21, 100, -2, 0, false},
+          Case{100, 1, 0, -1, true}, Case{100, 1, 0, -2, false}, Case{100, 478, 0, 1, false}}) {
+        sparkList.clear();
+        spawnSpark(k.x, k.y, k.dx, k.dy, 16, 0);
+        updateSparks();
+        EXPECT_EQ(sparkList.size(), k.kept ? 1 : 0) << k.x << "," << k.y;
+    }
+}
+
+TEST_F(Sparks, ClimbSevenColoursInThirtyFiveUpdates) {
+    spawnSpark(300, 300, 0, 0, 176, 0);
+    std::vector<int> colours;
+    int updates = 0;
+    while (sparkList.size() == 1) {
+        updateSparks();
+        ++updates;
+        if (sparkList.size() == 1) {
+            colours.push_back(sparkList.current->colour);
+        }
+    }
+    EXPECT_EQ(updates, 35);
+    // The first colour shows for 4 updates, each next one for 5.
+    ASSERT_EQ(colours.size(), 34u);
+    EXPECT_EQ(colours[3], 176);
+    EXPECT_EQ(colours[4], 177);
+    EXPECT_EQ(colours[8], 177);
+    EXPECT_EQ(colours[9], 178);
+    EXPECT_EQ(colours[33], 182);
+}
+
+TEST_F(Sparks, GravityAddsOneEverySixUpdates) {
+    spawnSpark(300, 300, 0, -4, 16, 1);
+    std::vector<int> dys;
+    for (int i = 0; i < 24; ++i) {
+        updateSparks();
+        dys.push_back(sparkList.current->dy);
+    }
+    EXPECT_EQ(dys[4], -4);
+    EXPECT_EQ(dys[5], -3);
+    EXPECT_EQ(dys[11], -2);
+    EXPECT_EQ(dys[17], -1);
+    EXPECT_EQ(dys[23], 0);
+    EXPECT_EQ(sparkList.current->y, 300 - 4 * 6 - 3 * 6 - 2 * 6 - 1 * 6);
+}
+
+TEST_F(Sparks, UpdatePassSkipsTheSparkAfterARemovedOne) {
+    spawnSpark(618, 100, 5, 0, 16, 0); // leaves at once
+    spawnSpark(300, 100, 1, 0, 16, 0);
+    spawnSpark(400, 100, 1, 0, 16, 0);
+    updateSparks();
+    ASSERT_EQ(sparkList.size(), 2);
+    EXPECT_EQ(sparkList.head->x, 300); // waits for the next pass
+    EXPECT_EQ(sparkList.tail->x, 401);
+}
+
+TEST_F(Sparks, DrawTwoByTwoBlocksIntoTheTrackTarget) {
+    setTrackTarget(makeSurface(640, 480, 0));
+    spawnSpark(618, 478, 0, 0, 119, 0);
+    spawnSpark(21, 1, 0, 0, 16, 0);
+    drawSparks();
+    for (int y : {478, 479}) {
+        for (int x : {618, 619}) {
+            EXPECT_EQ(pixelAt(trackTarget, x, y), 119);
+        }
+    }
+    EXPECT_EQ(pixelAt(trackTarget, 617, 478), 0);
+    EXPECT_EQ(pixelAt(trackTarget, 618, 477), 0);
+    EXPECT_EQ(pixelAt(trackTarget, 22, 2), 16);
+    EXPECT_EQ(pixelAt(trackTarget, 23, 3), 0);
+    EXPECT_EQ(trackTarget->locks, 0);
+}
+
+TEST_F(Sparks, ALostTargetSkipsTheSparksForThisFrame) {
+    setTrackTarget(makeSurface(640, 480, 0));
+    trackTarget->lost = true;
+    spawnSpark(300, 300, 0, 0, 119, 0);
+    drawSparks(); // returns instead of waiting for the lock
+    trackTarget->lost = false;
+    EXPECT_EQ(pixelAt(trackTarget, 300, 300), 0);
+    EXPECT_EQ(trackTarget->locks, 0);
+    EXPECT_EQ(sparkList.size(), 1);
+    drawSparks();
+    EXPECT_EQ(pixelAt(trackTarget, 300, 300), 119);
+}
+
+TEST_F(Blasts, AreClampedIntoTheScreen) {
+    struct Case {
+        int px, py, x, y;
+    };
+    for (const Case& k :
+         {Case{5, 5, 0, 0}, Case{630, 470, 595, 436}, Case{300, 200, 276, 177}, Case{24, 23, 0, 0},
+          Case{618, 455, 594, 432}, Case{619, 456, 595, 433}, Case{600, 460, 576, 436}}) {
+        blastList.clear();
+        startBlast(k.px, k.py);
+        EXPECT_EQ(blastList.current->x, k.x) << k.px << "," << k.py;
+        EXPECT_EQ(blastList.current->y, k.y) << k.px << "," << k.py;
+        EXPECT_EQ(blastList.current->frame, 0);
+    }
+}
+
+TEST_F(Blasts, ShowTwentyTwoFrames) {
+    setTrackTarget(makeSurface(640, 480, 0));
+    for (int i = 0; i < BLAST_FRAMES; ++i) {
+        setSprite(BRICK_SPRITE_BANK, BLAST_FIRST_SPRITE + i, 44, 43, 1 + i);
+    }
+    startBlast(300, 200);
+    int frames = 0;
+    while (blastList.size() > 0) {
+        updateBlasts();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 22);
+}
+
+// The bolt's visible part at every edge of the screen.
+TEST_F(Lightning, BoltIsClippedAtEveryEdge) {
+    struct Case {
+        int width, height, cx, cy;
+        RECT source;
+        int x, y;
+    };
+    for (const Case& k : {
+             Case{159, 479, 35, 57, {44, 422, 159, 479}, 0, 0},    // left and top
+             Case{159, 479, 605, 342, {0, 137, 113, 479}, 526, 0}, // right
+             Case{159, 100, 300, 300, {0, 0, 159, 100}, 221, 200}, // nowhere
+             Case{159, 100, 300, 500, {0, 0, 159, 79}, 221, 400},  // bottom
+             Case{159, 100, 559, 300, {0, 0, 159, 100}, 480, 200}, // just inside the right
+             Case{159, 100, 560, 300, {0, 0, 158, 100}, 481, 200}, // one past it
+             Case{159, 100, 300, 100, {0, 0, 159, 100}, 221, 0},   // top exactly at 0
+         }) {
+        setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, k.width, k.height);
+        placeBolt(k.cx, k.cy);
+        EXPECT_EQ(boltX, k.x) << k.cx << "," << k.cy;
+        EXPECT_EQ(boltY, k.y) << k.cx << "," << k.cy;
+        EXPECT_EQ(boltSource.left, k.source.left) << k.cx << "," << k.cy;
+        EXPECT_EQ(boltSource.top, k.source.top) << k.cx << "," << k.cy;
+        EXPECT_EQ(boltSource.right, k.source.right) << k.cx << "," << k.cy;
+        EXPECT_EQ(boltSource.bottom, k.source.bottom) << k.cx << "," << k.cy;
+    }
+}
+
+TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
+    setTrackTarget(makeSurface(640, 480, 0));
+    setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479, 9);
+    placeBolt(35, 57);
+    boltFrames = 4;
+    for (int i = 0; i < 4; ++i) {
+        drawBolt();
+    }
+    EXPECT_EQ(boltFrames, 0);
+    EXPECT_EQ(currentBank, BRICK_SPRITE_BANK);
+    // The part left of the screen is cut off: 115 columns, 57 rows remain.
+    EXPECT_EQ(pixelAt(trackTarget, 0, 0), 9);
+    EXPECT_EQ(pixelAt(trackTarget, 114, 56), 9);
+    EXPECT_EQ(pixelAt(trackTarget, 115, 56), 0);
+    EXPECT_EQ(pixelAt(trackTarget, 114, 57), 0);
+    std::fill(trackTarget->pixels.begin(), trackTarget->pixels.end(), 0);
+    drawBolt();
+    EXPECT_EQ(pixelAt(trackTarget, 0, 0), 0);
+}
+
+TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
+    setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
+    brickGrid[4 + 20 * 6] = 1;
+    brickGrid[10 + 20 * 2] = BRICK_INDESTRUCTIBLE;
+    bricksLeft = 1;
+    for (std::uint32_t start : {5000u, 77777u, 0xFFFFF000u}) {
+        for (std::uint32_t seed = 1; seed < 6; ++seed) {
+            explosionQueue.clear();
+            blastList.clear();
+            sparkList.clear();
+            lightningTime = 0;
+            boltFrames = 0;
+            setRandomState(seed * 7919);
+            setHeadlessClock(start);
+            updateLightning();
+            const std::uint32_t wait = static_cast<std::uint32_t>(lightningTime) - start;
+            EXPECT_GE(wait, 40000u);
+            EXPECT_LT(wait, 60000u);
+            setHeadlessClock(start + wait - 1);
+            updateLightning();
+            EXPECT_EQ(boltFrames, 0);
+            EXPECT_EQ(explosionQueue.size(), 0);
+            setHeadlessClock(start + wait);
+            updateLightning();
+            EXPECT_EQ(lightningTime, 0);
+            EXPECT_EQ(boltFrames, 4);
+            ASSERT_EQ(explosionQueue.size(), 1);
+            EXPECT_EQ(explosionQueue.current->column, 4);
+            EXPECT_EQ(explosionQueue.current->row, 6);
+            ASSERT_EQ(blastList.size(), 1);
+            // Centred on the brick: (30 x 4 + 35, 15 x 6 + 57), less the blast's offset.
+            EXPECT_EQ(blastList.current->x, 155 - 24);
+            EXPECT_EQ(blastList.current->y, 147 - 23);
+            EXPECT_EQ(sparkList.size(), 30);
+            EXPECT_EQ(boltX, 155 - 79);
+            EXPECT_EQ(boltY, 0);
+            EXPECT_EQ(currentBank, BRICK_SPRITE_BANK);
+        }
+    }
+}
+
+TEST_F(Lightning, AStrikeWithNoBrickOnTheGridDoesNothing) {
+    setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
+    brickGrid[3] = BRICK_INDESTRUCTIBLE;
+    bricksLeft = 1;
+    setHeadlessClock(1000);
+    updateLightning();
+    setHeadlessClock(200000);
+    const std::uint32_t before = randomState();
+    updateLightning();
+    EXPECT_EQ(lightningTime, 0);
+    EXPECT_EQ(boltFrames, 0);
+    EXPECT_EQ(explosionQueue.size(), 0);
+    EXPECT_EQ(blastList.size(), 0);
+    EXPECT_EQ(sparkList.size(), 0);
+    EXPECT_EQ(randomState(), before);
+    EXPECT_EQ(brickGrid[3], BRICK_INDESTRUCTIBLE);
+}
+
+} // namespace
+} // namespace effects_test
