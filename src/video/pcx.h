@@ -3,8 +3,22 @@
 
 #include "platform/ddraw/ddraw.h"
 
+#include <cstdint>
+#include <vector>
+
 constexpr int PCX_PALETTE_NONE = 0;
 constexpr int PCX_PALETTE_APPLY = 1;
 constexpr int PCX_PALETTE_TARGET = 2;
 
+// Decodes the picture with its top-left pixel at (x, y), clipped to the surface, then hands its
+// palette on as `paletteMode` asks. A file that is missing or ends before its picture does
+// leaves the surface as it was and the palette untouched.
 void loadPcx(IDirectDrawSurface* surface, const char* fileName, int paletteMode, int x, int y);
+
+// The same decoding from a file already in memory; false (surface untouched) when the data ends
+// before the picture does.
+bool decodePcx(IDirectDrawSurface* surface, const std::uint8_t* data, std::size_t size, int x,
+               int y);
+
+// The whole file from the working directory; false when it cannot be read.
+bool readPcxFile(const char* fileName, std::vector<std::uint8_t>& bytes);

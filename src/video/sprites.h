@@ -8,6 +8,8 @@
 
 constexpr int SPRITE_BANK_COUNT = 3;
 constexpr int MAX_SPRITE_SLOTS = 255;
+// Largest width or height a sprite may have; bank records claiming more are refused.
+constexpr int MAX_SPRITE_SIZE = 4096;
 
 struct Sprite {
     IDirectDrawSurface* surface = nullptr;

@@ -1,0 +1,149 @@
+// Sprite banks: the .sbk records, bottom-up rows, refusal of bad counts and sizes, freeing,
+// grabbing, and the reload of video-memory banks after the surfaces were lost.
+#include "video_fixture.h"
+
+#include <unistd.h>
+
+namespace video_test {
+namespace {
+
+// Banks are read from the working directory, as the game reads them.
+class SpriteBankTest : public VideoTest {
+  protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        ASSERT_EQ(chdir(::testing::TempDir().c_str()), 0);
+    }
+    std::string bankFile(const std::string& name, const Bytes& bytes) {
+        writeFile(name, bytes);
+        return name;
+    }
+    const Sprite* sprite(int bank, int index) { return spriteBanks[bank].sprites[index]; }
+};
+
+// A 2x3 sprite whose stored rows are, bottom first: 1 2 / 3 4 / 5 0.
+const SpriteRecord STEPS{2, 3, 'A', -2, {1, 2, 3, 4, 5, 0}};
+
+TEST_F(SpriteBankTest, RecordsBecomeColourKeyedSpritesWithRowsBottomUp) {
+    const std::string path = bankFile("steps.sbk", sbkFile(2, {STEPS, solidSprite(3, 1, 9)}));
+    selectSpriteBank(1);
+    loadSpriteBank(0, 1, path.c_str());
+    EXPECT_EQ(currentBank, 1); // the selection is given back
+    const SpriteBank& bank = spriteBanks[0];
+    EXPECT_EQ(bank.count, 2);
+    EXPECT_EQ(bank.useVideoMemory, 1);
+    EXPECT_STREQ(bank.fileName, path.c_str());
+    EXPECT_EQ(bank.sprites[0], nullptr);
+    const Sprite* s = sprite(0, 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width, 2);
+    EXPECT_EQ(s->height, 3);
+    EXPECT_EQ(s->characterCode, 'A');
+    EXPECT_EQ(s->baselineOffset, -2);
+    EXPECT_EQ(s->pitch, s->surface->pitch);
+    EXPECT_TRUE(s->surface->colourKeyed);
+    EXPECT_TRUE(s->surface->caps & DDSCAPS_VIDEOMEMORY);
+    // The first stored pixel is the bottom-left one.
+    EXPECT_EQ(pixelAt(s->surface, 0, 2), 1);
+    EXPECT_EQ(pixelAt(s->surface, 1, 2), 2);
+    EXPECT_EQ(pixelAt(s->surface, 0, 0), 5);
+    EXPECT_EQ(pixelAt(s->surface, 1, 0), 0);
+    EXPECT_EQ(sprite(0, 2)->width, 3);
+}
+
+TEST_F(SpriteBankTest, SystemMemoryBanksStayOutOfVideoMemory) {
+    loadSpriteBank(2, 0, bankFile("sys.sbk", sbkFile(1, {STEPS})).c_str());
+    EXPECT_TRUE(sprite(2, 1)->surface->caps & DDSCAPS_SYSTEMMEMORY);
+    EXPECT_FALSE(sprite(2, 1)->surface->caps & DDSCAPS_VIDEOMEMORY);
+}
+
+TEST_F(SpriteBankTest, BadCountsLoadNothing) {
+    for (std::int64_t count : {0LL, -1LL, 255LL, 100000LL, 0x80000000LL}) {
+        loadSpriteBank(0, 0, bankFile("good.sbk", sbkFile(1, {STEPS})).c_str());
+        loadSpriteBank(0, 0, bankFile("count.sbk", sbkFile(count, {STEPS})).c_str());
+        EXPECT_EQ(spriteBanks[0].count, 0) << count;
+        EXPECT_EQ(sprite(0, 1), nullptr) << count; // the first load's sprites were released
+    }
+    loadSpriteBank(0, 0, bankFile("empty.sbk", Bytes{}).c_str());
+    EXPECT_EQ(spriteBanks[0].count, 0);
+}
+
+TEST_F(SpriteBankTest, BadRecordsEndTheLoadKeepingEarlierSprites) {
+    const SpriteRecord bad[] = {
+        {-1, 2, 0, 0, Bytes(8, 1)},   {2, 0, 0, 0, Bytes(8, 1)},
+        {5000, 1, 0, 0, Bytes(8, 1)}, {0x7FFFFFFF, 0x7FFFFFFF, 0, 0, Bytes(8, 1)},
+        {4, 4, 0, 0, Bytes(15, 1)}, // one pixel short of its claim
+    };
+    for (const SpriteRecord& r : bad) {
+        loadSpriteBank(0, 0, bankFile("bad.sbk", sbkFile(3, {STEPS, r})).c_str());
+        EXPECT_EQ(spriteBanks[0].count, 1) << r.width << "x" << r.height;
+        EXPECT_NE(sprite(0, 1), nullptr);
+        EXPECT_EQ(sprite(0, 2), nullptr);
+        EXPECT_EQ(sprite(0, 3), nullptr);
+    }
+    // A file ending inside a record header.
+    Bytes cut = sbkFile(2, {STEPS, STEPS});
+    cut.resize(cut.size() - 6 - 10);
+    loadSpriteBank(0, 0, bankFile("cut.sbk", cut).c_str());
+    EXPECT_EQ(spriteBanks[0].count, 1);
+}
+
+TEST_F(SpriteBankTest, MissingBankEndsTheProgramNamingTheFile) {
+    EXPECT_EXIT(loadSpriteBank(0, 0, "nowhere.sbk"), ::testing::ExitedWithCode(1), "nowhere\\.sbk");
+}
+
+TEST_F(SpriteBankTest, FreeAllEmptiesEveryBankAndLeavesBankTwoCurrent) {
+    const std::string path = bankFile("one.sbk", sbkFile(1, {STEPS}));
+    for (int b = 0; b < 3; ++b) {
+        loadSpriteBank(b, b % 2, path.c_str());
+    }
+    freeAllSpriteBanks();
+    for (const SpriteBank& bank : spriteBanks) {
+        EXPECT_EQ(bank.count, 0);
+        for (const Sprite* s : bank.sprites) {
+            EXPECT_EQ(s, nullptr);
+        }
+    }
+    EXPECT_EQ(currentBank, 2);
+    EXPECT_EQ(spriteBanks[1].useVideoMemory, 1); // flag and name are kept
+    EXPECT_STREQ(spriteBanks[1].fileName, path.c_str());
+}
+
+TEST_F(SpriteBankTest, LostVideoMemoryBanksAreReloadedFromTheirFiles) {
+    loadSpriteBank(0, 1, bankFile("video.sbk", sbkFile(1, {STEPS})).c_str());
+    loadSpriteBank(1, 0, bankFile("system.sbk", sbkFile(1, {STEPS})).c_str());
+    const Sprite* systemSprite = sprite(1, 1);
+    loseAllSurfaces();
+    ASSERT_TRUE(sprite(0, 1)->surface->lost);
+    ASSERT_FALSE(systemSprite->surface->lost);
+    display.frontSurface->lost = false;
+    display.backSurface->lost = false;
+    display.backgroundSurface->lost = false;
+    reloadSpriteBanks();
+    const Sprite* reloaded = sprite(0, 1);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FALSE(reloaded->surface->lost);
+    EXPECT_EQ(reloaded->characterCode, 'A');
+    EXPECT_EQ(reloaded->baselineOffset, -2);
+    EXPECT_EQ(pixelAt(reloaded->surface, 0, 2), 1);
+    EXPECT_EQ(sprite(1, 1), systemSprite); // system-memory banks are left alone
+}
+
+TEST_F(SpriteBankTest, GrabbedSpritesCopyTheDrawTarget) {
+    loadSpriteBank(2, 0, bankFile("grab.sbk", sbkFile(1, {STEPS})).c_str());
+    setPixel(display.backgroundSurface, 10, 20, 7);
+    setPixel(display.backgroundSurface, 12, 21, 8);
+    selectSpriteBank(2);
+    grabSprite(1, 10, 20, 3, 2);
+    const Sprite* s = sprite(2, 1);
+    EXPECT_EQ(spriteBanks[2].count, 1);
+    EXPECT_EQ(s->width, 3);
+    EXPECT_EQ(s->characterCode, 0);
+    EXPECT_TRUE(s->surface->colourKeyed);
+    EXPECT_TRUE(s->surface->caps & DDSCAPS_SYSTEMMEMORY);
+    EXPECT_EQ(pixelAt(s->surface, 0, 0), 7);
+    EXPECT_EQ(pixelAt(s->surface, 2, 1), 8);
+}
+
+} // namespace
+} // namespace video_test

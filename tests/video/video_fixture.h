@@ -1,0 +1,194 @@
+// A display on the headless backend for the video tests: the flip chain, the background and
+// picture surfaces and the palette object, all blank; helpers that write small PCX and sprite
+// bank files; a screen table whose handlers do nothing, so a restore repaints nothing.
+#pragma once
+
+#include "platform/ddraw/ddraw.h"
+#include "platform/headless/headless.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+#include "video/display.h"
+#include "video/draw.h"
+#include "video/palette.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace video_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline int paintCalls = 0;
+
+inline void noScreen() {}
+inline void noKey(int) {}
+inline void countPaint() {
+    ++paintCalls;
+}
+
+inline IDirectDrawSurface* createSurface(int width, int height, DWORD caps) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = caps;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    IDirectDrawSurface* s = nullptr;
+    EXPECT_EQ(display.directDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
+    return s;
+}
+
+inline void createDisplayOnce() {
+    if (display.directDraw != nullptr) {
+        return;
+    }
+    ASSERT_EQ(DirectDrawCreate(nullptr, &display.directDraw, nullptr), DD_OK);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    ASSERT_EQ(display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr), DD_OK);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    ASSERT_EQ(display.frontSurface->GetAttachedSurface(&caps, &display.backSurface), DD_OK);
+    display.backgroundSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN);
+    display.pictureSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    createPalette();
+}
+
+inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
+    return s->pixels[static_cast<std::size_t>(y) * s->pitch + x];
+}
+
+inline void setPixel(IDirectDrawSurface* s, int x, int y, int colour) {
+    s->pixels[static_cast<std::size_t>(y) * s->pitch + x] = static_cast<std::uint8_t>(colour);
+}
+
+inline std::uint8_t shownAt(int x, int y) {
+    return headlessShownPixels()[y * 640 + x];
+}
+
+inline void fillSurface(IDirectDrawSurface* s, int colour) {
+    std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
+}
+
+inline std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + name;
+}
+
+inline void writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+inline void putInt16(Bytes& out, int v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+inline void putInt32(Bytes& out, std::int64_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
+// A PCX file: header with the given Xmax and Ymax, the encoded pixel bytes as given, and a
+// palette whose entry i is (i, 255 - i, i / 2).
+inline Bytes pcxFile(int xMax, int yMax, const Bytes& encoded, bool withPalette = true) {
+    Bytes out = {10, 5, 1, 8, 0, 0, 0, 0};
+    putInt16(out, xMax);
+    putInt16(out, yMax);
+    while (out.size() < 128) {
+        out.push_back(0);
+    }
+    for (std::uint8_t b : encoded) {
+        out.push_back(b);
+    }
+    if (withPalette) {
+        out.push_back(0x0C);
+        for (int i = 0; i < 256; ++i) {
+            out.push_back(static_cast<std::uint8_t>(i));
+            out.push_back(static_cast<std::uint8_t>(255 - i));
+            out.push_back(static_cast<std::uint8_t>(i / 2));
+        }
+    }
+    return out;
+}
+
+struct SpriteRecord {
+    std::int64_t width;
+    std::int64_t height;
+    std::int8_t code;
+    std::int32_t baseline;
+    Bytes pixels; // as stored: bottom row first
+};
+
+inline Bytes sbkFile(std::int64_t count, const std::vector<SpriteRecord>& records) {
+    Bytes out;
+    putInt32(out, count);
+    for (const SpriteRecord& r : records) {
+        putInt32(out, r.width);
+        putInt32(out, r.height);
+        out.push_back(static_cast<std::uint8_t>(r.code));
+        putInt32(out, r.baseline);
+        out.insert(out.end(), r.pixels.begin(), r.pixels.end());
+    }
+    return out;
+}
+
+// A solid sprite record of one colour.
+inline SpriteRecord solidSprite(int width, int height, int colour, std::int8_t code = 0,
+                                int baseline = 0) {
+    return SpriteRecord{
+        width, height, code, baseline,
+        Bytes(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(colour))};
+}
+
+class VideoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        createDisplayOnce();
+        for (ScreenHandlers& s : screenTable) {
+            s = ScreenHandlers{noScreen, countPaint, noScreen, noKey, noKey};
+        }
+        paintCalls = 0;
+        currentScreen = SCREEN_MAIN_MENU;
+        setHeadlessRefreshRate(60);
+        for (IDirectDrawSurface* s : {display.frontSurface, display.backSurface,
+                                      display.backgroundSurface, display.pictureSurface}) {
+            s->lost = false;
+            fillSurface(s, 0);
+        }
+        freeAllSpriteBanks();
+        for (SpriteBank& b : spriteBanks) {
+            b.useVideoMemory = 0;
+            b.fileName[0] = '\0';
+        }
+        selectSpriteBank(0);
+        selectFontBank(0);
+        display.windowed = 0;
+        display.backBufferCount = 1;
+        display.compatibleMode = 0;
+        display.vblankPacing = 1;
+        display.lastFrameTime = currentTimeMs();
+        resetDirtyRects();
+        setDrawTarget(display.backgroundSurface);
+        setTrackTarget(display.backSurface);
+        setRestoreSource(display.backgroundSurface);
+        std::memset(currentPalette, 0, sizeof(currentPalette));
+        std::memset(targetPalette, 0, sizeof(targetPalette));
+        display.palette->SetEntries(0, 0, 256, currentPalette);
+        markFrontChanged(RECT{0, 0, 640, 480});
+        presentFrontSurface();
+    }
+};
+
+} // namespace video_test
