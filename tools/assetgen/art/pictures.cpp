@@ -327,20 +327,21 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
     });
     stars(c, 0, 14, SCREEN_W, horizon - 20, 260, 21);
     // A low sun sinking behind the horizon, striped the way sunsets were in those years.
-    for (int y = 250; y < horizon; ++y) {
-        for (int x = 200; x < 440; ++x) {
+    const float sunRadius = 62.0f;
+    for (int y = horizon - 64; y < horizon; ++y) {
+        for (int x = 250; x < 390; ++x) {
             const float d = std::sqrt(std::pow(float(x) - 320.0f, 2.0f) +
                                       std::pow(float(y) - float(horizon), 2.0f));
-            if (d > 110) {
+            if (d > sunRadius + 1) {
                 continue;
             }
-            const float t = float(horizon - y) / 110.0f;
-            const bool gap = y > horizon - 60 && ((horizon - y) % 12) < (6 - (horizon - y) / 12);
-            if (gap) {
+            const int up = horizon - y;
+            const float t = float(up) / sunRadius;
+            if (up < 36 && (up % 9) < (5 - up / 9)) {
                 continue;
             }
             c.blend(x, y, mix(paletteRgb(CRIMSON_FIRST + 8), paletteRgb(GOLD_FIRST + 5), t),
-                    smooth(110.0f, 108.0f, d));
+                    smooth(sunRadius + 1, sunRadius - 1, d));
         }
     }
     // The floor: grid lines in the flowing range, so the rotation makes them run toward the player.
@@ -351,19 +352,25 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
                       float(y - horizon) / 140.0f));
         }
     }
-    auto depth = [&](int y) { return 900.0f / float(y - horizon + 6); };
-    for (int y = horizon + 1; y < 456; ++y) {
+    // Perspective: a floor row at y lies at depth 900 / (y - horizon); lines run every 4 units
+    // of depth across and every 20 units of width along, the colour stepping with depth.
+    auto depth = [&](int y) { return 900.0f / float(y - horizon); };
+    for (int y = horizon + 2; y < 455; ++y) {
         const float d = depth(y);
-        const int flow = MENU_FLOW_FIRST + (16 - int(d * 1.2f) % 16) % 16;
-        const bool across = int(d / 12.0f) != int(depth(y + 1) / 12.0f);
+        const int flow = MENU_FLOW_FIRST + (64 - int(d * 0.8f) % 16) % 16;
+        const bool across = d - depth(y + 1) < 2.0f && int(d / 4.0f) != int(depth(y + 1) / 4.0f);
         for (int x = 0; x < SCREEN_W; ++x) {
-            const float world = (float(x) + 0.5f - 320.0f) * d / 150.0f;
+            const float world = (float(x) + 0.5f - 320.0f) * d / 30.0f;
             const float nearest = std::round(world / 20.0f) * 20.0f;
-            const float px = std::abs(world - nearest) * 150.0f / d;
-            if (across || px < 0.5f) {
+            const float px = std::abs(world - nearest) * 30.0f / d;
+            if (across || px < 0.5f + 0.3f * float(y - horizon) / 120.0f) {
                 c.setIndex(x, y, flow);
             }
         }
+    }
+    for (int x = 0; x < SCREEN_W; ++x) {
+        c.setIndex(x, horizon, MENU_FLOW_FIRST);
+        c.setIndex(x, horizon + 1, MENU_FLOW_FIRST + 8);
     }
     // Top strip for the last score and version; bottom strip for the two small lines.
     verticalGradient(c, 0, 0, SCREEN_W, 14,
@@ -398,24 +405,11 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
         c.set(x, 175, grey(0.2f));
         c.set(x, 264, grey(0.2f));
     }
-    // The call to play, its letters run through by the flowing range.
-    TextMask play;
-    if (!rasteriseText(assetsDir, "DejaVuSans-Bold.ttf", 30, "CLICK  TO  PLAY", 3, play)) {
-        return false;
-    }
-    const int playLeft = centredLeft(play, 320);
-    const int playBase = 308;
-    paintText(
-        c, play, playLeft, playBase, [](float, int, int) { return rgb(255, 255, 255); },
-        rgb(10, 6, 30), 2);
-    indexText(
-        c, play, playLeft, playBase,
-        [](int x, int y) { return MENU_FLOW_FIRST + ((x + y) / 4) % 16; }, 0, 0);
     PixelFont font;
     if (!readPixelFont(assetsDir, font)) {
         return false;
     }
-    pixelLabel(c, font, "CTRL+F1  BOARD EDITOR       ESC  QUIT", 320, 320, grey(0.75f));
+    pixelLabel(c, font, "CTRL+F1  BOARD EDITOR       ESC  QUIT", 320, 267, grey(0.8f));
     out = finish(c, menuMask());
     return true;
 }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-const char* const CAPSULE_LABELS[19] = {"1UP",  "EXIT", "SOFT", "SLOW", "TNT",  "THRU", "BOOM",
+const char* const CAPSULE_LABELS[19] = {"LIFE", "NEXT", "WEAK", "SLOW", "TNT",  "THRU", "BOOM",
                                         "FIRE", "GUNS", "HOLD", "WIDE", "SLIM", "X2",   "",
-                                        "FAST", "FAST", "TINY", "DROP", "ORB"};
+                                        "FAST", "FAST", "TINY", "DROP", "ALT"};
 
 namespace {
 
@@ -650,22 +650,28 @@ Canvas capsule(int kind, const PixelFont& font) {
 
 Canvas blastFrame(int frame) {
     Canvas c(BLAST_W, BLAST_H);
-    const float t = float(frame) / 21.0f;
     const float cx = 24.0f;
     const float cy = 23.0f;
-    const float radius = 5.0f + 16.0f * std::sqrt(t);
-    const float energy = frame < 3 ? 1.5f : 1.35f - 1.3f * t;
+    // Radius and heat through the life of the blast: a white flash that swells into a ball of
+    // fire, burns down to embers and leaves smoke that thins away.
+    const float grow = std::min(1.0f, float(frame + 1) / 9.0f);
+    const float radius = 6.0f + 15.0f * std::sqrt(grow);
+    const float energy = frame < 3 ? 1.6f : 1.5f - 1.25f * float(frame - 3) / 18.0f;
+    const float thin = frame < 12 ? 0.0f : float(frame - 12) / 10.0f;
     for (int y = 0; y < BLAST_H; ++y) {
         for (int x = 0; x < BLAST_W; ++x) {
             const float dx = float(x) + 0.5f - cx;
             const float dy = float(y) + 0.5f - cy;
             const float r = std::sqrt(dx * dx + dy * dy) / radius;
-            const float n = fractalNoise(float(x) * 0.16f, float(y) * 0.16f - t * 2.5f, 3, 1450);
-            const float heat = (1.05f - r) * energy + (n - 0.5f) * 0.8f;
-            const float body = 1.1f - r + (n - 0.5f) * 0.7f;
-            if (body < 0.18f + 0.5f * t) {
+            // Turbulence that scales with the ball and rolls outward as it grows.
+            const float n =
+                fractalNoise(dx / radius * 2.2f + 10.0f + float(frame) * 0.12f,
+                             dy / radius * 2.2f + 10.0f - float(frame) * 0.08f, 3, 1450);
+            const float edge = 1.0f - r + (n - 0.5f) * 0.6f;
+            if (edge < 0.05f + thin * 0.55f) {
                 continue;
             }
+            const float heat = edge * energy + (n - 0.5f) * 0.4f;
             Rgb col;
             if (heat > 1.0f) {
                 col = mix(rgb(255, 240, 150), rgb(255, 255, 240), smooth(1.0f, 1.3f, heat));
@@ -676,22 +682,23 @@ Canvas blastFrame(int frame) {
                 col = mix(paletteRgb(SPARK_FIRE_FIRST + 5), paletteRgb(SPARK_FIRE_FIRST + 3),
                           smooth(0.3f, 0.6f, heat));
             } else {
-                col = mix(grey(0.12f + 0.35f * n * (1 - t)), paletteRgb(SPARK_FIRE_FIRST + 5),
-                          smooth(0.05f, 0.3f, heat));
+                col = mix(grey(0.1f + 0.3f * n), paletteRgb(SPARK_FIRE_FIRST + 5),
+                          smooth(0.12f, 0.3f, heat));
             }
             c.set(x, y, col);
         }
     }
-    if (frame < 9) {
-        const float ring = 6.0f + 2.3f * float(frame);
+    if (frame < 8) {
+        const float ring = 7.0f + 2.2f * float(frame);
         for (int y = 0; y < BLAST_H; ++y) {
             for (int x = 0; x < BLAST_W; ++x) {
                 const float d = std::sqrt(std::pow(float(x) + 0.5f - cx, 2.0f) +
                                           std::pow(float(y) + 0.5f - cy, 2.0f));
-                if (std::abs(d - ring) < 0.8f && hashNoise(x, y, uint32_t(frame)) > 0.25f) {
+                if (std::abs(d - ring) < 0.75f &&
+                    hashNoise(x, y, uint32_t(frame)) > 0.2f + 0.08f * float(frame)) {
                     c.set(x, y,
-                          mix(rgb(255, 255, 220), paletteRgb(SPARK_HOT_FIRST + 2),
-                              float(frame) / 9.0f));
+                          mix(rgb(255, 255, 220), paletteRgb(SPARK_HOT_FIRST + 3),
+                              float(frame) / 8.0f));
                 }
             }
         }
