@@ -26,6 +26,8 @@ constexpr int ACCENT = 16;
 constexpr int SOFT = -20;
 constexpr int DRUM_ACCENT = 20;
 constexpr int DRUM_GHOST = -30;
+// A tremolo's upstrokes are a little lighter than its downstrokes.
+constexpr int TREMOLO_UPSTROKE = -8;
 
 struct DrumName {
     const char* name;
@@ -69,6 +71,7 @@ struct PatternNote {
     std::vector<int> pitches;
     int velocityChange = 0;
     Articulation articulation = ARTICULATION_NORMAL;
+    bool tremolo = false;
 };
 
 struct Pattern {
@@ -383,7 +386,8 @@ bool parsePitch(const std::string& text, size_t& pos, int& pitch) {
 }
 
 // A note token: a rest '.', a pitch, or pitches joined by '+' (a chord), followed by any of
-// *N (N steps long), ! (accent), ? (soft), ~ (legato: full length), ' (staccato).
+// *N (N steps long), ! (accent), ? (soft), ~ (legato: full length), ' (staccato),
+// % (tremolo: struck again on every step).
 bool parseNoteToken(SongSource& src, const std::string& text, uint32_t stepTicks, PatternNote& note,
                     bool& rest) {
     size_t pos = 0;
@@ -426,12 +430,26 @@ bool parseNoteToken(SongSource& src, const std::string& text, uint32_t stepTicks
             note.articulation = ARTICULATION_LEGATO;
         } else if (c == '\'' && !rest) {
             note.articulation = ARTICULATION_STACCATO;
+        } else if (c == '%' && !rest) {
+            note.tremolo = true;
         } else {
             return fail(src, "bad mark '" + std::string(1, c) + "' in " + text);
         }
     }
     note.length = steps * stepTicks;
     return true;
+}
+
+void addTremolo(const PatternNote& note, uint32_t stepTicks, Pattern& pattern) {
+    for (uint32_t at = 0; at < note.length; at += stepTicks) {
+        PatternNote stroke = note;
+        stroke.start = note.start + at;
+        stroke.length = stepTicks;
+        if ((at / stepTicks) % 2 == 1) {
+            stroke.velocityChange += TREMOLO_UPSTROKE;
+        }
+        pattern.notes.push_back(stroke);
+    }
 }
 
 // Parses note tokens from pos until the end or, inside a group, until its ")*N".
@@ -484,8 +502,11 @@ bool parseNoteSequence(SongSource& src, const std::vector<Token>& tokens, size_t
             }
             note.start = pattern.lengthTicks;
             pattern.lengthTicks += note.length;
-            if (!rest) {
+            if (!rest && !note.tremolo) {
                 pattern.notes.push_back(note);
+            }
+            if (!rest && note.tremolo) {
+                addTremolo(note, stepTicks, pattern);
             }
         }
     }
