@@ -1,5 +1,31 @@
-// The intro screen: the hardware report, the credits, the scroller and the palette bars.
+// The intro screen: the hardware report, the credits, the text scrolling along a sine curve,
+// the palette bars sweeping behind the report and the pulsing colour, over a looping whine.
 #pragma once
+
+#include <cstdint>
+
+// The palette entries whose lines make the bars: two lines of the screen per entry.
+constexpr int COPPER_FIRST = 48;
+constexpr int COPPER_SPAN = 120;
+constexpr int PULSE_ENTRY = 189;
+constexpr int PULSE_VALUE_COUNT = 66;
+constexpr int SCROLL_TEXT_LENGTH = 3480;
+
+extern const char scrollText[SCROLL_TEXT_LENGTH + 1];
+extern int scrollIndex;
+extern int scrollShift;
+extern int glyphAdvance;
+extern int bandPhase;
+extern int copperPhase;
+// 22 RGB triples, rotated in place one triple per frame.
+extern int PULSE_COLOURS[PULSE_VALUE_COUNT];
+
+// The two report lines the display flags call for, the first that holds winning.
+struct IntroReport {
+    const char* finding;
+    const char* consequence;
+};
+IntroReport introReport();
 
 namespace intro {
 void enter();
@@ -8,3 +34,8 @@ void frame();
 void onKey(int virtualKey);
 void leave(int full);
 } // namespace intro
+
+void stepIntroScroller();
+void drawIntroWave();
+void drawIntroBands();
+void stepCopperBars();

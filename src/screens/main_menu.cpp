@@ -1,9 +1,246 @@
 #include "screens/main_menu.h"
 
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "game/game_screen.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/draw.h"
+#include "video/palette.h"
+#include "video/pcx.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+#include <cstring>
+#include <string>
+
+MenuBanner menuBanner;
+WobbleOffset bannerWobble[360];
+std::uint32_t lastBannerStep = 0;
+
+namespace {
+
+// The lit dots spell the name five dots high; the outer rows and columns stay unlit.
+const char* const BANNER_PATTERN[BANNER_ROWS] = {
+    ".........................................", "...####.####.#....#.....###..###.####....",
+    "...#..#.#....#....#....#...#..#..#...#...", "...####.###..#....#....#...#..#..#...#...",
+    "...#....#....#....#....#...#..#..#...#...", "...#....####.####.####..###..###.####....",
+    ".........................................",
+};
+
+constexpr int BANNER_LEFT = 112;
+constexpr int BANNER_TOP = 37;
+constexpr int BANNER_RIGHT = 530;
+constexpr int BANNER_BOTTOM = 115;
+constexpr int BANNER_DOT_COLOUR = 200;
+constexpr int BANNER_PHASE_STEP = 30;
+constexpr int LIT_DOT_SPRITE = 1;
+
+IDirectDrawSurface* shownBuffer() {
+    return display.windowed ? display.frontSurface : display.backSurface;
+}
+
+void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
+    if (dest == nullptr || source == nullptr) {
+        return;
+    }
+    RECT whole{0, 0, 640, 480};
+    dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
+}
+
+void drawLabel(int x, int y, const std::string& text) {
+    drawText(x, y, static_cast<int>(text.size()), text.c_str());
+}
+
+void drawCentredLabel(int y, const std::string& text) {
+    drawTextCentred(317, y, static_cast<int>(text.size()), text.c_str());
+}
+
+// The phase a dot moves on to at a step; a starting phase above 359 comes into range here.
+int advancePhase(int phase) {
+    phase += BANNER_PHASE_STEP;
+    if (phase > 359) {
+        phase %= 360;
+    }
+    return phase;
+}
+
+// The unlit dots are single pixels written straight into the background surface. A lock that
+// fails because the surface is lost is not retried: the next frame's check restores it.
+void writeBackgroundDots() {
+    IDirectDrawSurface* surface = display.backgroundSurface;
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    HRESULT locked = DDERR_GENERIC;
+    if (surface != nullptr) {
+        do {
+            locked = surface->Lock(nullptr, &desc, 0, nullptr);
+        } while (locked == DDERR_WASSTILLDRAWING);
+    }
+    auto* pixels = static_cast<std::uint8_t*>(locked == DD_OK ? desc.lpSurface : nullptr);
+    for (MenuDot& dot : menuBanner.dots) {
+        if (dot.lit) {
+            continue;
+        }
+        dot.phase = advancePhase(dot.phase);
+        const int x = dot.x + bannerWobble[dot.phase].dx;
+        const int y = dot.y + bannerWobble[dot.phase].dy;
+        if (pixels != nullptr && x >= 0 && y >= 0 && x < static_cast<int>(desc.dwWidth) &&
+            y < static_cast<int>(desc.dwHeight)) {
+            pixels[static_cast<std::size_t>(y) * desc.lPitch + x] = BANNER_DOT_COLOUR;
+        }
+    }
+    if (locked == DD_OK) {
+        surface->Unlock(nullptr);
+    }
+}
+
+void drawLitDots() {
+    for (MenuDot& dot : menuBanner.dots) {
+        if (!dot.lit) {
+            continue;
+        }
+        dot.phase = advancePhase(dot.phase);
+        drawSprite(LIT_DOT_SPRITE, dot.x + bannerWobble[dot.phase].dx,
+                   dot.y + bannerWobble[dot.phase].dy);
+    }
+}
+
+} // namespace
+
+void buildMenuBanner() {
+    for (int row = 0; row < BANNER_ROWS; ++row) {
+        for (int column = 0; column < BANNER_COLUMNS; ++column) {
+            MenuDot& dot = menuBanner.dots[row * BANNER_COLUMNS + column];
+            dot.lit = BANNER_PATTERN[row][column] == '#' ? 1 : 0;
+            dot.x = 116 + 10 * column;
+            dot.y = 41 + 10 * row - (dot.lit ? 5 : 0);
+            dot.phase = 10 * row + 20 * column + (dot.lit ? 30 : 0);
+        }
+    }
+    for (int a = 0; a < 360; ++a) {
+        bannerWobble[a].dx = polarX(0, a, 4);
+        bannerWobble[a].dy = polarY(0, a, 3);
+    }
+}
+
+void stepMenuBanner() {
+    if (!intervalElapsed(lastBannerStep, BANNER_STEP_MS)) {
+        return;
+    }
+    setDrawTarget(display.backgroundSurface);
+    if (display.backgroundSurface != nullptr && display.pictureSurface != nullptr) {
+        RECT area{BANNER_LEFT, BANNER_TOP, BANNER_RIGHT, BANNER_BOTTOM};
+        display.backgroundSurface->BltFast(BANNER_LEFT, BANNER_TOP, display.pictureSurface, &area,
+                                           DDBLTFAST_WAIT);
+    }
+    writeBackgroundDots();
+    drawLitDots();
+    markDirtyBoth(BANNER_LEFT, BANNER_TOP, BANNER_RIGHT, BANNER_BOTTOM);
+    cyclePaletteDown(200, 207, 1);
+    lastBannerStep = currentTimeMs();
+}
+
 namespace mainMenu {
-void enter() {}
-void paint() {}
-void frame() {}
-void onKey(int) {}
-void leave(int) {}
+
+void enter() {
+    resetDirtyRects();
+    clearSurface(display.pictureSurface, 0);
+    loadPcx(display.pictureSurface, "mainmenu.pcx", PCX_PALETTE_TARGET, 0, 0);
+    loadSpriteBank(0, 1, "mainmenu.sbk");
+    loadSpriteBank(1, 0, "thefont.sbk");
+    loadSpriteBank(2, 0, "sfont.sbk");
+    selectSpriteBank(0);
+    selectFontBank(1);
+    playSong("ethno_pa.mds");
+    setRestoreSource(display.backgroundSurface);
+    lastBannerStep = 0;
+    setTrackTarget(shownBuffer());
+    paintCurrentScreen();
+    buildMenuBanner();
+    stepMenuBanner();
+    eraseDirtyRects();
+    if (!display.windowed) {
+        presentFrame();
+    }
+    fadePalette(1, 6, 0, 255, FADE_IN);
+}
+
+void paint() {
+    clearSurface(display.frontSurface, 0);
+    if (!display.windowed) {
+        clearSurface(display.backSurface, 0);
+    }
+    clearSurface(display.backgroundSurface, 0);
+    copyWholeSurface(display.backgroundSurface, display.pictureSurface);
+    setDrawTarget(display.backgroundSurface);
+    selectFontBank(2);
+    // One frame period before each row, the score row included when it is not drawn.
+    waitFrames(1);
+    if (score != 0) {
+        drawLabel(3, 10, "Last Score - " + std::to_string(score));
+    }
+    waitFrames(1);
+    drawLabel(615, 10, "V 1.07");
+    waitFrames(1);
+    drawLabel(485, 130, "by the Pelloid crew");
+    waitFrames(1);
+    drawLabel(3, 465, "Pelloid for Linux: all pictures, sounds and songs are ours.");
+    waitFrames(1);
+    drawLabel(3, 475,
+              "You may copy and share this game freely if you keep it whole and unchanged. It "
+              "comes with no warranty at all.");
+    selectFontBank(1);
+    waitFrames(1);
+    drawCentredLabel(210, "PELLOID FOR LINUX 1.07");
+    waitFrames(1);
+    drawCentredLabel(250, "LEFT CLICK TO PLAY!");
+    copyWholeSurface(display.frontSurface, display.backgroundSurface);
+    if (!display.windowed) {
+        copyWholeSurface(display.backSurface, display.backgroundSurface);
+    }
+}
+
+void frame() {
+    if (display.windowed) {
+        waitFrames(1);
+    }
+    eraseDirtyRects();
+    stepMenuBanner();
+    if (!display.windowed) {
+        presentFrame();
+    }
+    cyclePaletteUp(48, 63, 1);
+    if (input.mouseButton == 1) {
+        requestScreenChange(SCREEN_GAME);
+        input.mouseButton = 0;
+    }
+    if (input.mouseButton == 2) {
+        input.mouseButton = 0;
+    }
+}
+
+void onKey(int virtualKey) {
+    if ((virtualKey & 0xFF) == VK_F1 && input.ctrlHeld) {
+        requestScreenChange(SCREEN_BOARD_EDITOR);
+    }
+}
+
+void leave(int full) {
+    if (full != 1) {
+        return;
+    }
+    fadePalette(1, 6, 0, 255, FADE_OUT);
+    clearSurface(display.backgroundSurface, 0);
+    clearSurface(display.frontSurface, 0);
+    if (!display.windowed) {
+        copyWholeSurface(display.backSurface, display.backgroundSurface);
+    }
+    freeAllSpriteBanks();
+    freeAllSounds();
+    stopSong();
+}
+
 } // namespace mainMenu

@@ -1,0 +1,58 @@
+// The high-score file: any bytes as "score.dat" are read, shown and inserted into without
+// reading or writing outside the table, and a rewritten file is the 660-byte image again.
+#include "screens/high_scores.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void enterScratchDirectory() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pelloid_fuzz_score_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    enterScratchDirectory();
+    std::FILE* file = std::fopen("score.dat", "wb");
+    if (file == nullptr) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    initHighScores();
+    readHighScores();
+    for (const HighScoreEntry& entry : highScoreTable.entries) {
+        const int length = highScoreNameLength(entry);
+        if (length < 0 || length >= HIGH_SCORE_NAME_SIZE) {
+            std::abort();
+        }
+    }
+    std::uint32_t points = 0;
+    if (size >= 4) {
+        std::memcpy(&points, data, 4);
+    }
+    const int row = insertHighScore("fuzz", points);
+    if (row < -1 || row >= HIGH_SCORE_COUNT) {
+        std::abort();
+    }
+    if (row >= 0 && std::filesystem::file_size("score.dat") != HIGH_SCORE_FILE_SIZE) {
+        std::abort();
+    }
+    return 0;
+}
