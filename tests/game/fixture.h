@@ -1,0 +1,181 @@
+// The game on a blank headless display without its screen's enter: sprites of known sizes and
+// colours in the brick bank, empty lists, an empty grid, every effect off, and the game as the
+// current screen.
+#pragma once
+
+#include "game/balls.h"
+#include "game/boards.h"
+#include "game/bricks.h"
+#include "game/capsules.h"
+#include "game/effects.h"
+#include "game/game_screen.h"
+#include "game/guns.h"
+#include "game/level.h"
+#include "game/object_list.h"
+#include "game/paddle.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/draw.h"
+#include "video/palette.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace game_test {
+
+constexpr int BALL_SIZE = 8;
+constexpr int BASE_WIDTH = 64;
+constexpr int PADDLE_HEIGHT = 14;
+// Every brick sprite is filled with its index, so a cell shows which sprite drew it.
+constexpr int PICTURE_COLOUR = 250;
+
+inline IDirectDrawSurface* createSurface(int width, int height, DWORD caps) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = caps;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    IDirectDrawSurface* s = nullptr;
+    EXPECT_EQ(display.directDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
+    return s;
+}
+
+inline void createDisplayOnce() {
+    if (display.directDraw != nullptr) {
+        return;
+    }
+    ASSERT_EQ(DirectDrawCreate(nullptr, &display.directDraw, nullptr), DD_OK);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    ASSERT_EQ(display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr), DD_OK);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    ASSERT_EQ(display.frontSurface->GetAttachedSurface(&caps, &display.backSurface), DD_OK);
+    display.backgroundSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN);
+    display.pictureSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    createPalette();
+}
+
+inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
+    return s->pixels[static_cast<std::size_t>(y) * s->pitch + x];
+}
+
+inline void fillSurface(IDirectDrawSurface* s, int colour) {
+    std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
+}
+
+inline std::int8_t& cellAt(int column, int row) {
+    return brickGrid[column + GRID_COLUMNS * row];
+}
+
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        createDisplayOnce();
+        buildTrigTables();
+        clearGameLists();
+        currentScreen = SCREEN_GAME;
+        screenChangePending = 0;
+        freeAllSpriteBanks();
+        for (int i = 1; i < MAX_SPRITE_SLOTS; ++i) {
+            setSprite(i, 30, 15);
+        }
+        for (int s : {NORMAL_BALL_SPRITE, ALT_BALL_SPRITE, FIREBALL_SPRITE}) {
+            setSprite(s, BALL_SIZE, BALL_SIZE);
+        }
+        for (int s = 64; s < 144; ++s) {
+            setSprite(s, BASE_WIDTH / 2 * (1 + (s - 64) % 20 / 4), PADDLE_HEIGHT);
+        }
+        setSprite(PADDLE_SPRITE, BASE_WIDTH, PADDLE_HEIGHT);
+        setSprite(LIVES_ICON_SPRITE, 16, 6);
+        selectSpriteBank(BRICK_SPRITE_BANK);
+        for (IDirectDrawSurface* s :
+             {display.frontSurface, display.backSurface, display.backgroundSurface}) {
+            s->lost = false;
+            fillSurface(s, 0);
+        }
+        fillSurface(display.pictureSurface, PICTURE_COLOUR);
+        display.windowed = 0;
+        display.backBufferCount = 1;
+        display.compatibleMode = 0;
+        display.vblankPacing = 1;
+        resetDirtyRects();
+        setDrawTarget(display.backgroundSurface);
+        setTrackTarget(display.backSurface);
+        setRestoreSource(display.backgroundSurface);
+        std::memset(brickGrid, 0, sizeof brickGrid);
+        std::memset(cellExploding, 0, sizeof cellExploding);
+        score = 0;
+        scoreShown = 0;
+        lives = 3;
+        paused = 0;
+        bricksLeft = 0;
+        boardIndex = 0;
+        levelOver = levelCompleted = 0;
+        capsuleCount = bulletCount = ballCount = 0;
+        gunsOn = catchOn = throughOn = dropBricksArmed = 0;
+        slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 0;
+        lightningTime = 0;
+        boltFrames = 0;
+        explosionSoundPending = 0;
+        capsuleLaunchDx = capsuleLaunchDy = 0;
+        clickedThisFrame = 0;
+        ballHeld = 0;
+        paddleSprite = PADDLE_SPRITE;
+        paddleWidth = BASE_WIDTH;
+        paddleX = paddleHitX = 320;
+        paddleY = paddleHitY = PADDLE_Y;
+        input.mouseX = 320;
+        input.mouseY = 240;
+        input.mouseButton = 0;
+        input.ctrlHeld = 0;
+        setRandomState(1);
+    }
+
+    void TearDown() override {
+        clearGameLists();
+        freeAllSpriteBanks();
+    }
+
+    // A sprite of the given size whose surface is filled with its own index.
+    static void setSprite(int index, int width, int height) {
+        selectSpriteBank(BRICK_SPRITE_BANK);
+        freeSprite(index);
+        auto* s = new Sprite;
+        s->width = width;
+        s->height = height;
+        s->sourceRect = RECT{0, 0, width, height};
+        s->surface = createSurface(width, height, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+        fillSurface(s->surface, index);
+        s->surface->colourKeyed = true;
+        s->pitch = s->surface->pitch;
+        spriteBanks[BRICK_SPRITE_BANK].sprites[index] = s;
+        spriteBanks[BRICK_SPRITE_BANK].count =
+            std::max(spriteBanks[BRICK_SPRITE_BANK].count, index);
+    }
+
+    static Ball& addBall(int x, int y, int dx, int dy, int speed = 5) {
+        ballList.add();
+        Ball& b = *ballList.current;
+        b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, 0, 0, 0};
+        ++ballCount;
+        return b;
+    }
+
+    // The brick picture of one cell on the background surface: the colour at its centre.
+    static int shownCell(int column, int row) {
+        return pixelAt(display.backgroundSurface, 20 + 30 * column + 15, 50 + 15 * row + 7);
+    }
+};
+
+} // namespace game_test
