@@ -239,6 +239,7 @@ struct FontStyle {
     int outline = 1;      // pixels of dark rim around every stroke
     float bearing = 0.5f; // share of the face's side bearings kept as space
     bool bevel = false;   // light the strokes like chiselled metal
+    int maxDescent = 99;  // deeper descenders are raised to fit the strip they are set in
     Rgb rim;              // rim colour
     // Fill colour by height above the baseline, 1 at the cap line, and by bevel light 0..1.
     std::function<Rgb(float height, float light)> fill;
@@ -350,7 +351,7 @@ SpriteImage styledGlyph(FT_Face face, char ch, int capHeight, const FontStyle& s
         }
     }
     glyph.image = quantize(canvas, style.mask, 0);
-    glyph.baseline = baselineRow - (bottom + 1);
+    glyph.baseline = std::max(baselineRow - (bottom + 1), -style.maxDescent);
     return glyph;
 }
 
@@ -435,6 +436,7 @@ FontStyle chiselStyle() {
     s.outline = 1;
     s.bearing = 0.4f;
     s.bevel = true;
+    s.maxDescent = 5; // the scroller strip ends 5 rows below its baseline
     s.rim = rgb(24, 12, 2);
     s.mask = opaque(introMask());
     s.fill = [](float h, float light) {

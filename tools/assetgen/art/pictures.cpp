@@ -470,28 +470,39 @@ bool paintPlayField(const std::string&, IndexedImage& out) {
     for (int y = 0; y < SCREEN_H; ++y) {
         for (int x = 20; x < 620; ++x) {
             const float t = float(y) / 479.0f;
-            const float n = fractalNoise(float(x) / 90.0f, float(y) / 90.0f, 4, 404);
-            const float m = fractalNoise(float(x) / 40.0f + 7.0f, float(y) / 40.0f, 3, 405);
-            Rgb col = mix(paletteRgb(FIELD_FIRST + 1), paletteRgb(FIELD_FIRST), t * 0.8f);
-            col = mix(col, paletteRgb(SHADOW_FIRST + 2), smooth(0.55f, 0.8f, n) * 0.7f);
-            col = mix(col, paletteRgb(JADE_FIRST + 2), smooth(0.62f, 0.85f, m) * 0.35f);
+            // Deep blue, darkening downward, with slow clouds of violet and jade far behind.
+            Rgb col = mix(rgb(12, 20, 48), rgb(4, 7, 20), t);
+            const float cloud = fractalNoise(float(x) / 160.0f, float(y) / 160.0f, 3, 404);
+            const float jade = fractalNoise(float(x) / 120.0f + 9.0f, float(y) / 120.0f, 3, 405);
+            col = mix(col, rgb(44, 18, 76), 0.55f * smooth(0.45f, 0.75f, cloud));
+            col = mix(col, rgb(8, 52, 60), 0.4f * smooth(0.5f, 0.8f, jade));
             c.set(x, y, col);
         }
     }
-    // A hexagonal mesh, faint, like armour plating far behind the bricks.
-    for (int y = 0; y < SCREEN_H; ++y) {
+    // Sockets of the brick grid: every cell of x 20..619, y 50..349 framed by a faint groove,
+    // so emptied cells still read as part of the wall and the editor shows where bricks go.
+    for (int y = 50; y < 350; ++y) {
         for (int x = 20; x < 620; ++x) {
-            const float s = 18.0f;
-            const float qx = float(x - 20) / (s * 1.732f);
-            const float qy = float(y) / (s * 1.5f);
-            const int row = int(std::floor(qy));
-            const float ox = (row % 2 != 0) ? 0.5f : 0.0f;
-            const float fx = qx - ox - std::floor(qx - ox) - 0.5f;
-            const float fy = qy - float(row) - 0.5f;
-            const float edge =
-                std::max(std::abs(fx) * 1.0f, std::abs(fy) * 1.1f + std::abs(fx) * 0.5f);
-            if (edge > 0.47f) {
-                c.blend(x, y, paletteRgb(NAVY_FIRST + 3), 0.5f);
+            const int cx = (x - 20) % 30;
+            const int cy = (y - 50) % 15;
+            if (cx == 0 || cy == 0) {
+                c.blend(x, y, rgb(70, 100, 170), 0.22f);
+            } else if (cx == 29 || cy == 14) {
+                c.blend(x, y, rgb(0, 0, 0), 0.35f);
+            }
+        }
+    }
+    // Below the wall, broad armour plates with rivets.
+    for (int y = 350; y < SCREEN_H; ++y) {
+        for (int x = 20; x < 620; ++x) {
+            const int px = (x - 20) % 120;
+            const int py = (y - 350) % 40;
+            if (px == 0 || py == 0) {
+                c.blend(x, y, rgb(70, 100, 170), 0.14f);
+            } else if (px == 119 || py == 39) {
+                c.blend(x, y, rgb(0, 0, 0), 0.3f);
+            } else if ((px == 5 || px == 114) && (py == 5 || py == 34)) {
+                c.blend(x, y, rgb(120, 140, 190), 0.35f);
             }
         }
     }

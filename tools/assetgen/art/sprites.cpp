@@ -353,7 +353,7 @@ Canvas normalBall() {
             if (ny < 0.1f) {
                 return mix(rgb(150, 190, 250), rgb(245, 250, 255), clamp01(-ny * 1.4f + nz * 0.2f));
             }
-            return mix(rgb(40, 50, 80), rgb(150, 160, 190), clamp01((ny - 0.1f) * 1.4f));
+            return mix(rgb(96, 108, 140), rgb(200, 210, 235), clamp01((ny - 0.1f) * 1.6f));
         },
         rgb(20, 24, 40));
     return c;
