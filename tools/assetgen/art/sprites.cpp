@@ -276,18 +276,18 @@ Canvas breakFlash(int frame) {
             }
         }
     } else {
-        for (int i = 0; i < 9; ++i) {
-            const float cx = 2.0f + dice.unit() * 26.0f;
-            const float cy = 2.0f + dice.unit() * 11.0f;
-            const float w = 1.5f + dice.unit() * 2.5f;
-            const float h = 1.0f + dice.unit() * 1.5f;
-            fillShape(
-                c, int(cx - w) - 1, int(cy - h) - 1, int(cx + w) + 2, int(cy + h) + 2,
-                [=](float x, float y) { return sdBox(x, y, cx, cy, w, h, 0.5f); },
-                [=](float, float y) {
-                    return mix(rgb(255, 250, 200), paletteRgb(SPARK_HOT_FIRST + 3),
-                               clamp01((y - cy + h) / (2 * h)));
-                });
+        // Shards flung out from the middle, hot at their leading edge.
+        for (int i = 0; i < 16; ++i) {
+            const float a = dice.unit() * 2 * PI;
+            const float r = 0.35f + 0.65f * dice.unit();
+            const int x = int(14.5f + std::cos(a) * 13.0f * r);
+            const int y = int(7.0f + std::sin(a) * 6.5f * r);
+            const int len = 1 + dice.below(2);
+            for (int k = 0; k <= len; ++k) {
+                const int px = x - int(std::round(std::cos(a) * float(k)));
+                const int py = y - int(std::round(std::sin(a) * float(k) * 0.5f));
+                c.set(px, py, k == 0 ? rgb(255, 250, 210) : paletteRgb(SPARK_HOT_FIRST + 2 + k));
+            }
         }
     }
     return c;
@@ -500,18 +500,21 @@ Canvas paddle(int w, int frame, PaddleMode mode) {
 Canvas arc(int w, int variant) {
     Canvas c(w, ARC_H);
     Dice dice(5000 + uint32_t(w) * 7 + uint32_t(variant));
-    const int n = std::max(6, w / 6);
-    std::vector<std::pair<float, float>> pts;
-    for (int i = 0; i <= n; ++i) {
-        const float t = float(i) / float(n);
-        const float x = 2.0f + t * float(w - 5);
-        float y = 10.0f - 6.5f * std::sin(PI * t);
-        if (i > 0 && i < n) {
-            y += (dice.unit() - 0.5f) * 5.0f;
+    auto strand = [&](float bow, float jitter) {
+        const int n = std::max(6, w / 6);
+        std::vector<std::pair<float, float>> pts;
+        for (int i = 0; i <= n; ++i) {
+            const float t = float(i) / float(n);
+            const float x = 2.0f + t * float(w - 5);
+            float y = 10.0f - bow * std::sin(PI * t);
+            if (i > 0 && i < n) {
+                y += (dice.unit() - 0.5f) * jitter;
+            }
+            pts.emplace_back(x, std::clamp(y, 1.5f, 12.0f));
         }
-        pts.emplace_back(x, std::clamp(y, 1.5f, 12.0f));
-    }
-    auto distance = [&](float x, float y) {
+        return pts;
+    };
+    auto distance = [](const std::vector<std::pair<float, float>>& pts, float x, float y) {
         float d = 1e9f;
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             d = std::min(d, sdSegment(x, y, pts[i].first, pts[i].second, pts[i + 1].first,
@@ -519,15 +522,25 @@ Canvas arc(int w, int variant) {
         }
         return d;
     };
+    // A faint second strand behind the main one, then the main strand with its glow.
+    const auto ghost = strand(4.0f, 7.0f);
+    const auto main = strand(6.5f, 5.0f);
     for (int y = 0; y < ARC_H; ++y) {
         for (int x = 0; x < w; ++x) {
-            const float d = distance(float(x) + 0.5f, float(y) + 0.5f);
-            if (d < 0.7f) {
+            const float fx = float(x) + 0.5f;
+            const float fy = float(y) + 0.5f;
+            const float d = distance(main, fx, fy);
+            const float g = distance(ghost, fx, fy);
+            if (d < 0.75f) {
                 c.set(x, y, rgb(255, 255, 255));
-            } else if (d < 1.4f) {
+            } else if (d < 1.5f) {
+                c.set(x, y, paletteRgb(BOLT_FIRST + 5));
+            } else if (g < 0.6f) {
                 c.set(x, y, paletteRgb(BOLT_FIRST + 4));
-            } else if (d < 2.1f && hashNoise(x, y, uint32_t(variant)) > 0.3f) {
+            } else if (d < 2.4f && hashNoise(x, y, uint32_t(variant)) > 0.25f) {
                 c.set(x, y, paletteRgb(BOLT_FIRST + 2));
+            } else if (g < 1.3f && hashNoise(x, y, uint32_t(variant) + 9) > 0.5f) {
+                c.set(x, y, paletteRgb(BOLT_FIRST + 1));
             }
         }
     }
@@ -591,7 +604,7 @@ Canvas capsule(int kind, const PixelFont& font) {
     const bool death = kind == 13;
     auto tone = [&](float t) {
         if (death) {
-            return rampRgb(CRIMSON_FIRST, CRIMSON_COUNT, t * 0.55f);
+            return rampRgb(CRIMSON_FIRST, CRIMSON_COUNT, 0.1f + t * 0.6f);
         }
         return ramp < 0 ? grey(0.15f + 0.85f * t) : shade(ramp, t);
     };
@@ -617,8 +630,16 @@ Canvas capsule(int kind, const PixelFont& font) {
             }
         }
     }
-    auto ink = [&](int x, int y) { c.set(x + 1, y + 1, tone(0.0f) * 0.6f); };
-    auto light = [&](int x, int y) { c.set(x, y, rgb(255, 255, 255)); };
+    // A dark label window across the middle, lit letters in it.
+    for (int y = 3; y <= 10; ++y) {
+        for (int x = 3; x < CAPSULE_W - 3; ++x) {
+            const bool edge = y == 3 || y == 10 || x == 3 || x == CAPSULE_W - 4;
+            c.set(x, y, edge ? tone(0.05f) : tone(0.0f) * 0.45f);
+        }
+    }
+    auto light = [&](int x, int y) {
+        c.set(x, y, death ? rgb(250, 250, 250) : mix(tone(1.0f), rgb(255, 255, 255), 0.6f));
+    };
     if (death) {
         static const char* skull[7] = {".#####.", "#######", "#..#..#", "#..#..#",
                                        "#######", ".##.##.", ".#.#.#."};
@@ -628,9 +649,7 @@ Canvas capsule(int kind, const PixelFont& font) {
                     if (skull[y][x] != '#') {
                         continue;
                     }
-                    if (pass == 0) {
-                        ink(10 + x, 3 + y);
-                    } else {
+                    if (pass == 1) {
                         light(10 + x, 3 + y);
                     }
                 }
@@ -640,7 +659,6 @@ Canvas capsule(int kind, const PixelFont& font) {
     }
     const std::string label = CAPSULE_LABELS[kind];
     const int left = (CAPSULE_W - pixelTextWidth(font, label)) / 2;
-    pixelText(font, label, left, 3, ink);
     pixelText(font, label, left, 3, light);
     return c;
 }
