@@ -38,9 +38,8 @@ bool generateSong(const std::string& assetsDir, const std::string& outDir, const
     const std::string source = assetsDir + "/music/" + name + ".song";
     std::string text;
     if (!readText(source, text)) {
-        // Songs are still being written: a missing text is skipped for now.
-        std::fprintf(stderr, "pelloid-assetgen: no %s yet\n", source.c_str());
-        return true;
+        std::fprintf(stderr, "pelloid-assetgen: cannot read %s\n", source.c_str());
+        return false;
     }
     CompiledSong song;
     std::string error;
