@@ -78,15 +78,16 @@ void chaseBulbs(Canvas& c, int x0, int y0, int x1, int y1, int step, int first, 
     int n = 0;
     auto bulb = [&](int x, int y) {
         const int index = first + (n++ % count);
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (std::abs(dx) + std::abs(dy) <= 1) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const int d2 = dx * dx + dy * dy;
+                if (d2 <= 4) {
                     c.setIndex(x + dx, y + dy, index);
+                } else if (d2 <= 8) {
+                    c.set(x + dx, y + dy, grey(0.08f));
                 }
             }
         }
-        c.set(x - 2, y, grey(0.1f));
-        c.set(x + 2, y, grey(0.1f));
     };
     for (int x = x0; x < x1; x += step) {
         bulb(x, y0);
@@ -393,7 +394,7 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
             c.blend(x, y, rgb(90, 110, 200), v);
         }
     }
-    chaseBulbs(c, 104, 29, 538, 118, 10, CHASE_FIRST, 8);
+    chaseBulbs(c, 104, 29, 538, 118, 12, CHASE_FIRST, 8);
     // The glass plate for the two large lines, edged with flowing neon.
     glassPanel(c, 30, 178, 610, 262, rgb(2, 2, 10), 0.72f);
     for (int x = 30; x < 610; ++x) {
@@ -434,7 +435,7 @@ bool paintHighScores(const std::string& assetsDir, IndexedImage& out) {
     stars(c, 0, 0, SCREEN_W, SCREEN_H, 120, 31);
     chromeFrame(c, 70, 10, 570, 128, 6);
     glassPanel(c, 76, 16, 564, 122, rgb(6, 0, 14), 0.65f);
-    chaseBulbs(c, 73, 13, 567, 125, 12, CHASE_FIRST, 8);
+    chaseBulbs(c, 73, 13, 567, 125, 14, CHASE_FIRST, 8);
     TextMask title;
     if (!rasteriseText(assetsDir, "DejaVuSans-Bold.ttf", 58, "HIGH SCORES", 3, title)) {
         return false;
