@@ -45,6 +45,7 @@ enum class Op {
     Screenshot,
     Dump,
     Close,
+    Monkey,
 };
 
 struct Command {
