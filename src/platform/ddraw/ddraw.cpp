@@ -19,6 +19,9 @@ constexpr int MAX_FRONT_CHANGES = 64;
 RECT frontChanges[MAX_FRONT_CHANGES];
 int frontChangeCount = 0;
 bool frontChangedEverywhere = false;
+// The front surface's palette changed: the backends compare the colours themselves, so only
+// the pixels that use a changed colour need showing again.
+bool frontPaletteChanged = false;
 
 bool isFront(const IDirectDrawSurface* surface) {
     return surface != nullptr && surface == thePrimary;
@@ -118,6 +121,7 @@ void forgetSurface(IDirectDrawSurface* s) {
         thePrimary = nullptr;
         frontChangeCount = 0;
         frontChangedEverywhere = false;
+        frontPaletteChanged = false;
     }
 }
 
@@ -132,7 +136,7 @@ HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count,
     }
     std::memcpy(&entries[start], newEntries, count * sizeof(PALETTEENTRY));
     if (thePrimary != nullptr && thePrimary->palette == this) {
-        noteFrontChangedEverywhere();
+        frontPaletteChanged = true;
     }
     return DD_OK;
 }
@@ -418,7 +422,7 @@ void presentFrontSurface() {
     if (thePrimary == nullptr || thePrimary->lost) {
         return;
     }
-    if (!frontChangedEverywhere && frontChangeCount == 0) {
+    if (!frontChangedEverywhere && frontChangeCount == 0 && !frontPaletteChanged) {
         return;
     }
     static const PALETTEENTRY black[256] = {};
@@ -428,6 +432,7 @@ void presentFrontSurface() {
                    frontChangeCount, frontChangedEverywhere);
     frontChangeCount = 0;
     frontChangedEverywhere = false;
+    frontPaletteChanged = false;
 }
 
 IDirectDrawSurface* primarySurface() {

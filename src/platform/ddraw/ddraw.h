@@ -147,7 +147,9 @@ class IDirectDraw {
 HRESULT DirectDrawCreate(void* guid, IDirectDraw** object, void* outer);
 
 // ---- Ours, for the backends and the tools.
-// Shows the front surface's changes (and palette changes) since the last presentation.
+// Shows the front surface's changes since the last presentation: the changed rectangles, or
+// everything after a flip, and always the current palette (a change of colours alone still
+// presents; the backend finds the pixels that use them).
 void presentFrontSurface();
 // The primary surface, or null.
 IDirectDrawSurface* primarySurface();

@@ -1,22 +1,86 @@
-// Showing the front surface in the real window: the 8-bit picture goes through the palette
-// into the window surface, scaled to fit with its 4:3 shape kept.
+// Showing the front surface in the real window. The backend keeps its own copy of the 8-bit
+// picture the window shows and its palette, divided into 16x16 tiles; at each presentation
+// only the tiles whose pixels changed, or that hold a colour whose palette entry changed, are
+// converted and sent again.
+//
+// Two paths, chosen when the display is opened:
+// - GPU: SDL's INDEX8 blit converts the changed tiles into a streaming texture; the GPU scales
+//   it to the window keeping 4:3, letterboxed and sharp (an integer nearest-neighbour prescale,
+//   then linear filtering for the rest), and presents with vsync.
+// - CPU, where rendering would fall back to the processor (no GPU, a software GL such as Mesa's
+//   llvmpipe, remote desktops): the window surface. Changed tiles are converted by SDL's blit,
+//   scaled by a whole factor with nearest pixels, and only those rectangles of the window are
+//   updated.
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
-SDL_Surface* picture = nullptr; // 640x480, 8-bit, with the palette
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+constexpr int TILE = 16;
+constexpr int TILES_X = WIDTH / TILE;
+constexpr int TILES_Y = HEIGHT / TILE;
+// A vertical-blank wait this recent means the program paces itself by the display, so the GPU
+// path presents with vsync; otherwise the program runs from its own clock and presents at once.
+constexpr std::uint64_t VSYNC_USE_WINDOW_US = 250000;
+
+enum class Path { NONE, GPU, CPU };
+Path path = Path::NONE;
 bool fullScreen = true;
+
+// What the window shows: the 8-bit picture with its palette, and per tile the set of colours
+// its pixels use.
+SDL_Surface* picture = nullptr;
+PALETTEENTRY shownColours[256];
+std::uint64_t tileColours[TILES_Y][TILES_X][4];
+bool tileDirty[TILES_Y][TILES_X];
+bool redrawAll = true;
+std::vector<SDL_Rect> runs;
+
+// The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
+SDL_Surface* converted = nullptr;
+
+// GPU path.
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* source = nullptr;    // 640x480, nearest
+SDL_Texture* prescaled = nullptr; // 640k x 480k, linear
+int prescale = 0;
+bool vsyncOn = true;
+bool presentedSinceBlank = false;
+std::uint64_t lastBlankUs = 0;
+std::uint64_t lastBlankWaitUs = 0;
+
+// CPU path.
+SDL_Surface* windowSurface = nullptr;
+int windowW = 0;
+int windowH = 0;
+int scale = 1; // 0: the window is smaller than the picture
+SDL_Rect shownRect{0, 0, WIDTH, HEIGHT};
+std::vector<SDL_Rect> windowRects;
 
 std::uint64_t monotonicUs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
            static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+// Sleeps until the moment on the monotonic clock; the kernel's timer wakes within a few tens of
+// microseconds, so there is nothing to spin for.
+void sleepUntilUs(std::uint64_t moment) {
+    const timespec until{static_cast<time_t>(moment / 1000000u),
+                         static_cast<long>(moment % 1000000u) * 1000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 int refreshRate() {
@@ -28,14 +92,212 @@ int refreshRate() {
     return 60;
 }
 
-} // namespace
+std::uint64_t refreshPeriodUs() {
+    return 1000000u / static_cast<std::uint64_t>(refreshRate());
+}
 
-SDL_Rect sdlPictureRect() {
-    int w = 640;
-    int h = 480;
-    if (sdlWindow != nullptr) {
-        SDL_GetWindowSize(sdlWindow, &w, &h);
+// ---- Choosing the path
+
+bool namesSoftwareRasteriser(const char* glRenderer) {
+    static const char* const software[] = {
+        "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "lavapipe"};
+    for (const char* name : software) {
+        if (std::strstr(glRenderer, name) != nullptr) {
+            return true;
+        }
     }
+    return false;
+}
+
+// SDL flags a GL renderer as accelerated even when Mesa draws with the processor, so the GL
+// driver's own name decides. The probe runs on a hidden window of its own.
+bool gpuRenderingAvailable() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (probe == nullptr) {
+        return false;
+    }
+    bool gpu = false;
+    SDL_Renderer* r = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
+    if (r != nullptr) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(r, &info);
+        gpu =
+            (info.flags & SDL_RENDERER_ACCELERATED) != 0 && std::strcmp(info.name, "software") != 0;
+        if (gpu && std::strncmp(info.name, "opengl", 6) == 0) {
+            using GetString = const unsigned char* (*)(unsigned int);
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            constexpr unsigned int GL_RENDERER = 0x1F01;
+            const unsigned char* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+            gpu = name != nullptr && !namesSoftwareRasteriser(reinterpret_cast<const char*>(name));
+        }
+        SDL_DestroyRenderer(r);
+    }
+    SDL_DestroyWindow(probe);
+    return gpu;
+}
+
+Path choosePath() {
+    // For trying both paths on one machine.
+    if (const char* forced = std::getenv("PELLOID_PRESENTATION")) {
+        if (std::strcmp(forced, "cpu") == 0) {
+            return Path::CPU;
+        }
+        if (std::strcmp(forced, "gpu") == 0) {
+            return Path::GPU;
+        }
+    }
+    return gpuRenderingAvailable() ? Path::GPU : Path::CPU;
+}
+
+bool openGpuPath() {
+    renderer = SDL_CreateRenderer(sdlWindow, -1,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                      SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        return false;
+    }
+    source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               WIDTH, HEIGHT);
+    converted = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr || converted == nullptr) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    vsyncOn = true;
+    return true;
+}
+
+void closeGpuPath() {
+    if (prescaled != nullptr) {
+        SDL_DestroyTexture(prescaled);
+        prescaled = nullptr;
+    }
+    if (source != nullptr) {
+        SDL_DestroyTexture(source);
+        source = nullptr;
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    prescale = 0;
+}
+
+// ---- The shown picture and its tiles
+
+void markAllTiles() {
+    std::memset(tileDirty, 1, sizeof(tileDirty));
+}
+
+std::uint8_t* pictureRow(int y) {
+    return static_cast<std::uint8_t*>(picture->pixels) +
+           static_cast<std::size_t>(y) * picture->pitch;
+}
+
+void noteTileColours(int tx, int ty) {
+    std::uint64_t used[4] = {0, 0, 0, 0};
+    for (int y = ty * TILE; y < (ty + 1) * TILE; ++y) {
+        const std::uint8_t* row = pictureRow(y) + tx * TILE;
+        for (int x = 0; x < TILE; ++x) {
+            used[row[x] >> 6] |= std::uint64_t{1} << (row[x] & 63);
+        }
+    }
+    std::memcpy(tileColours[ty][tx], used, sizeof(used));
+}
+
+// Copies one tile of the front surface into the shown picture; true when anything differed.
+bool takeTile(const std::uint8_t* pixels, int pitch, int tx, int ty) {
+    bool changed = false;
+    for (int y = ty * TILE; y < (ty + 1) * TILE; ++y) {
+        const std::uint8_t* from = pixels + static_cast<std::size_t>(y) * pitch + tx * TILE;
+        std::uint8_t* to = pictureRow(y) + tx * TILE;
+        if (std::memcmp(from, to, TILE) != 0) {
+            std::memcpy(to, from, TILE);
+            changed = true;
+        }
+    }
+    if (changed) {
+        noteTileColours(tx, ty);
+        tileDirty[ty][tx] = true;
+    }
+    return changed;
+}
+
+void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r) {
+    const int left = std::clamp(static_cast<int>(r.left), 0, WIDTH);
+    const int right = std::clamp(static_cast<int>(r.right), 0, WIDTH);
+    const int top = std::clamp(static_cast<int>(r.top), 0, HEIGHT);
+    const int bottom = std::clamp(static_cast<int>(r.bottom), 0, HEIGHT);
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    for (int ty = top / TILE; ty <= (bottom - 1) / TILE; ++ty) {
+        for (int tx = left / TILE; tx <= (right - 1) / TILE; ++tx) {
+            takeTile(pixels, pitch, tx, ty);
+        }
+    }
+}
+
+// Takes the new palette; every tile using a colour that changed must be shown again.
+void takePalette(const PALETTEENTRY* palette) {
+    std::uint64_t changed[4] = {0, 0, 0, 0};
+    bool any = false;
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const PALETTEENTRY& p = palette[i];
+        const PALETTEENTRY& s = shownColours[i];
+        if (p.peRed != s.peRed || p.peGreen != s.peGreen || p.peBlue != s.peBlue) {
+            changed[i >> 6] |= std::uint64_t{1} << (i & 63);
+            any = true;
+        }
+        colours[i] = SDL_Color{p.peRed, p.peGreen, p.peBlue, 255};
+    }
+    if (!any) {
+        return;
+    }
+    std::memcpy(shownColours, palette, sizeof(shownColours));
+    SDL_SetPaletteColors(picture->format->palette, colours, 0, 256);
+    for (int ty = 0; ty < TILES_Y; ++ty) {
+        for (int tx = 0; tx < TILES_X; ++tx) {
+            const std::uint64_t* used = tileColours[ty][tx];
+            if ((used[0] & changed[0]) | (used[1] & changed[1]) | (used[2] & changed[2]) |
+                (used[3] & changed[3])) {
+                tileDirty[ty][tx] = true;
+            }
+        }
+    }
+}
+
+// The dirty tiles as rectangles of the picture, neighbours in a row joined; the tiles are
+// clean afterwards.
+void collectRuns() {
+    runs.clear();
+    for (int ty = 0; ty < TILES_Y; ++ty) {
+        int tx = 0;
+        while (tx < TILES_X) {
+            if (!tileDirty[ty][tx]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            while (tx < TILES_X && tileDirty[ty][tx]) {
+                tileDirty[ty][tx] = false;
+                ++tx;
+            }
+            runs.push_back(SDL_Rect{first * TILE, ty * TILE, (tx - first) * TILE, TILE});
+        }
+    }
+}
+
+void convertRun(const SDL_Rect& run) {
+    SDL_Rect from = run;
+    SDL_Rect to = run;
+    SDL_LowerBlit(picture, &from, converted, &to);
+}
+
+// ---- GPU path
+
+SDL_Rect fitted(int w, int h) {
     SDL_Rect r{};
     if (w * 3 >= h * 4) {
         r.h = h;
@@ -49,23 +311,307 @@ SDL_Rect sdlPictureRect() {
     return r;
 }
 
-void sdlDisplayInvalidate() {}
+void ensurePrescaled(int factor) {
+    if (factor == prescale) {
+        return;
+    }
+    if (prescaled != nullptr) {
+        SDL_DestroyTexture(prescaled);
+        prescaled = nullptr;
+    }
+    prescale = factor;
+    if (factor > 1) {
+        prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      WIDTH * factor, HEIGHT * factor);
+        if (prescaled != nullptr) {
+            SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
+        }
+    }
+}
+
+void setVsync(bool on) {
+    if (on != vsyncOn && SDL_RenderSetVSync(renderer, on ? 1 : 0) == 0) {
+        vsyncOn = on;
+    }
+}
+
+void showOnGpu() {
+    for (const SDL_Rect& run : runs) {
+        convertRun(run);
+        const auto* at = static_cast<const std::uint8_t*>(converted->pixels) +
+                         static_cast<std::size_t>(run.y) * converted->pitch + run.x * 4;
+        SDL_UpdateTexture(source, &run, at, converted->pitch);
+    }
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const SDL_Rect dest = fitted(outW, outH);
+    // A whole multiple of the picture needs nothing else; any other size is reached from the
+    // largest whole multiple below it by linear filtering, which keeps the pixels sharp.
+    const bool whole = dest.w % WIDTH == 0 && dest.h % HEIGHT == 0;
+    ensurePrescaled(whole ? 1 : std::max(1, dest.w / WIDTH));
+    SDL_SetTextureScaleMode(source, whole || prescaled != nullptr ? SDL_ScaleModeNearest
+                                                                  : SDL_ScaleModeLinear);
+    if (prescaled != nullptr) {
+        SDL_SetRenderTarget(renderer, prescaled);
+        SDL_RenderCopy(renderer, source, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, prescaled != nullptr ? prescaled : source, nullptr, &dest);
+    const std::uint64_t now = monotonicUs();
+    setVsync(now - lastBlankWaitUs < VSYNC_USE_WINDOW_US);
+    SDL_RenderPresent(renderer);
+    if (vsyncOn) {
+        presentedSinceBlank = true;
+        lastBlankUs = monotonicUs();
+    }
+}
+
+// ---- CPU path
+
+// The window surface and the picture's place in it; a new surface (size change) is cleared
+// and everything is drawn again.
+bool layOutWindowSurface() {
+    SDL_Surface* ws = SDL_GetWindowSurface(sdlWindow);
+    if (ws == nullptr) {
+        return false;
+    }
+    if (ws == windowSurface && ws->w == windowW && ws->h == windowH && !redrawAll) {
+        return true;
+    }
+    windowSurface = ws;
+    windowW = ws->w;
+    windowH = ws->h;
+    scale = std::min(ws->w / WIDTH, ws->h / HEIGHT);
+    if (scale >= 1) {
+        shownRect = SDL_Rect{(ws->w - WIDTH * scale) / 2, (ws->h - HEIGHT * scale) / 2,
+                             WIDTH * scale, HEIGHT * scale};
+    } else {
+        shownRect = fitted(ws->w, ws->h);
+    }
+    if (converted == nullptr || converted->format->format != ws->format->format) {
+        SDL_FreeSurface(converted);
+        converted = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, ws->format->BitsPerPixel,
+                                                   ws->format->format);
+    }
+    SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    markAllTiles();
+    redrawAll = true;
+    return converted != nullptr;
+}
+
+// Nearest-neighbour scaling of one converted run by the whole factor S, 32-bit pixels: each
+// pixel repeated S times along the first row, that row copied S - 1 times below.
+template <int S> void scaleRunBy(const SDL_Rect& run) {
+    const auto* converted8 = static_cast<const std::uint8_t*>(converted->pixels);
+    auto* window8 = static_cast<std::uint8_t*>(windowSurface->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(run.w) * S * 4;
+    for (int y = run.y; y < run.y + run.h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(
+                               converted8 + static_cast<std::size_t>(y) * converted->pitch) +
+                           run.x;
+        std::uint8_t* firstRow =
+            window8 + static_cast<std::size_t>(shownRect.y + y * S) * windowSurface->pitch +
+            static_cast<std::size_t>(shownRect.x + run.x * S) * 4;
+        auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
+        for (int x = 0; x < run.w; ++x) {
+            const std::uint32_t v = from[x];
+            for (int k = 0; k < S; ++k) {
+                to[k] = v;
+            }
+            to += S;
+        }
+        for (int k = 1; k < S; ++k) {
+            std::memcpy(firstRow + static_cast<std::size_t>(k) * windowSurface->pitch, firstRow,
+                        rowBytes);
+        }
+    }
+}
+
+void scaleRunByAny(const SDL_Rect& run) {
+    const int s = scale;
+    for (int y = run.y; y < run.y + run.h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(
+                               static_cast<const std::uint8_t*>(converted->pixels) +
+                               static_cast<std::size_t>(y) * converted->pitch) +
+                           run.x;
+        auto* firstRow = static_cast<std::uint8_t*>(windowSurface->pixels) +
+                         static_cast<std::size_t>(shownRect.y + y * s) * windowSurface->pitch +
+                         static_cast<std::size_t>(shownRect.x + run.x * s) * 4;
+        auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
+        for (int x = 0; x < run.w; ++x) {
+            for (int k = 0; k < s; ++k) {
+                *to++ = from[x];
+            }
+        }
+        for (int k = 1; k < s; ++k) {
+            std::memcpy(firstRow + static_cast<std::size_t>(k) * windowSurface->pitch, firstRow,
+                        static_cast<std::size_t>(run.w) * s * 4);
+        }
+    }
+}
+
+void scaleRun(const SDL_Rect& run) {
+    switch (scale) {
+    case 1:
+        scaleRunBy<1>(run);
+        break;
+    case 2:
+        scaleRunBy<2>(run);
+        break;
+    case 3:
+        scaleRunBy<3>(run);
+        break;
+    case 4:
+        scaleRunBy<4>(run);
+        break;
+    default:
+        scaleRunByAny(run);
+        break;
+    }
+}
+
+void showOnCpu() {
+    if (!layOutWindowSurface()) {
+        return;
+    }
+    if (redrawAll) {
+        markAllTiles();
+        collectRuns();
+    }
+    if (runs.empty()) {
+        return;
+    }
+    for (const SDL_Rect& run : runs) {
+        convertRun(run);
+    }
+    const bool mustLock = SDL_MUSTLOCK(windowSurface);
+    if (mustLock) {
+        SDL_LockSurface(windowSurface);
+    }
+    windowRects.clear();
+    if (scale >= 1 && windowSurface->format->BytesPerPixel == 4) {
+        for (const SDL_Rect& run : runs) {
+            scaleRun(run);
+            windowRects.push_back(SDL_Rect{shownRect.x + run.x * scale, shownRect.y + run.y * scale,
+                                           run.w * scale, run.h * scale});
+        }
+    } else {
+        SDL_Rect to = shownRect;
+        SDL_BlitScaled(converted, nullptr, windowSurface, &to);
+        windowRects.push_back(shownRect);
+    }
+    if (mustLock) {
+        SDL_UnlockSurface(windowSurface);
+    }
+    if (redrawAll) {
+        SDL_UpdateWindowSurface(sdlWindow);
+    } else {
+        SDL_UpdateWindowSurfaceRects(sdlWindow, windowRects.data(),
+                                     static_cast<int>(windowRects.size()));
+    }
+}
+
+void showChanges() {
+    if (path == Path::GPU) {
+        if (redrawAll) {
+            markAllTiles();
+        }
+        collectRuns();
+        if (!runs.empty() || redrawAll) {
+            showOnGpu();
+        }
+    } else if (path == Path::CPU) {
+        collectRuns();
+        showOnCpu();
+    }
+    redrawAll = false;
+}
+
+} // namespace
+
+SDL_Rect sdlPictureRect() {
+    int w = WIDTH;
+    int h = HEIGHT;
+    if (sdlWindow != nullptr) {
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+    }
+    if (path == Path::CPU) {
+        const int s = std::min(w / WIDTH, h / HEIGHT);
+        if (s >= 1) {
+            return SDL_Rect{(w - WIDTH * s) / 2, (h - HEIGHT * s) / 2, WIDTH * s, HEIGHT * s};
+        }
+    }
+    return fitted(w, h);
+}
+
+// The window was exposed, resized or changed mode: show the picture again at once, even while
+// the program is inactive and presents nothing.
+void sdlDisplayInvalidate() {
+    redrawAll = true;
+    if (picture != nullptr && path != Path::NONE) {
+        showChanges();
+    }
+}
 
 void sdlToggleFullScreen() {
+    if (sdlWindow == nullptr) {
+        return;
+    }
     fullScreen = !fullScreen;
     SDL_SetWindowFullscreen(sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdlDisplayInvalidate();
 }
 
 bool sdlDisplayCreate() {
-    picture = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 8, SDL_PIXELFORMAT_INDEX8);
-    return picture != nullptr;
+    if (sdlWindow == nullptr) {
+        return false;
+    }
+    picture = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 8, SDL_PIXELFORMAT_INDEX8);
+    if (picture == nullptr) {
+        return false;
+    }
+    std::memset(shownColours, 0, sizeof(shownColours));
+    SDL_Color black[256];
+    for (SDL_Color& c : black) {
+        c = SDL_Color{0, 0, 0, 255};
+    }
+    SDL_SetPaletteColors(picture->format->palette, black, 0, 256);
+    for (int ty = 0; ty < TILES_Y; ++ty) {
+        for (int tx = 0; tx < TILES_X; ++tx) {
+            noteTileColours(tx, ty);
+        }
+    }
+    path = choosePath();
+    if (path == Path::GPU && !openGpuPath()) {
+        closeGpuPath();
+        SDL_FreeSurface(converted);
+        converted = nullptr;
+        path = Path::CPU;
+    }
+    if (path == Path::CPU) {
+        // The window surface must be the window system's own image, not a texture SDL would
+        // render through the same software GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    redrawAll = true;
+    return true;
 }
 
 void sdlDisplayDestroy() {
+    closeGpuPath();
+    if (converted != nullptr) {
+        SDL_FreeSurface(converted);
+        converted = nullptr;
+    }
     if (picture != nullptr) {
         SDL_FreeSurface(picture);
         picture = nullptr;
     }
+    windowSurface = nullptr;
+    path = Path::NONE;
 }
 
 bool backendOpenDisplay() {
@@ -73,46 +619,37 @@ bool backendOpenDisplay() {
 }
 
 BackendDisplayInfo backendDisplayInfo() {
-    return BackendDisplayInfo{false, 8u << 20, refreshRate()};
+    return BackendDisplayInfo{path == Path::GPU, 8u << 20, refreshRate()};
 }
 
-void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* palette, const RECT*,
-                    int, bool) {
+void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* palette,
+                    const RECT* rects, int rectCount, bool everything) {
     if (picture == nullptr || sdlWindow == nullptr) {
         return;
     }
-    SDL_Color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i] = SDL_Color{palette[i].peRed, palette[i].peGreen, palette[i].peBlue, 255};
+    if (everything) {
+        takeRect(pixels, pitch, RECT{0, 0, WIDTH, HEIGHT});
+    } else {
+        for (int i = 0; i < rectCount; ++i) {
+            takeRect(pixels, pitch, rects[i]);
+        }
     }
-    SDL_SetPaletteColors(picture->format->palette, colours, 0, 256);
-    SDL_LockSurface(picture);
-    for (int y = 0; y < 480; ++y) {
-        std::memcpy(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch,
-                    pixels + y * pitch, 640);
-    }
-    SDL_UnlockSurface(picture);
-    SDL_Surface* window = SDL_GetWindowSurface(sdlWindow);
-    if (window == nullptr) {
-        return;
-    }
-    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-    SDL_Rect to = sdlPictureRect();
-    SDL_BlitScaled(picture, nullptr, window, &to);
-    SDL_UpdateWindowSurface(sdlWindow);
+    takePalette(palette);
+    showChanges();
 }
 
+// After a vsync present the display has just passed its blank; otherwise sleep to the next one
+// (counted from the last vsync present when there was one).
 void backendWaitVerticalBlank() {
-    const std::uint64_t period = 1000000u / static_cast<std::uint64_t>(refreshRate());
-    const std::uint64_t next = (monotonicUs() / period + 1) * period;
-    for (;;) {
-        const std::uint64_t now = monotonicUs();
-        if (now >= next) {
-            return;
-        }
-        if (next - now > 1000) {
-            const timespec pause{0, static_cast<long>(next - now - 1000) * 1000L};
-            nanosleep(&pause, nullptr);
-        }
+    const std::uint64_t now = monotonicUs();
+    lastBlankWaitUs = now;
+    if (presentedSinceBlank) {
+        presentedSinceBlank = false;
+        return;
     }
+    const std::uint64_t period = refreshPeriodUs();
+    const std::uint64_t base = lastBlankUs <= now ? lastBlankUs : 0;
+    const std::uint64_t next = base + ((now - base) / period + 1) * period;
+    sleepUntilUs(next);
+    lastBlankUs = next;
 }

@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/win/win.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,17 +182,19 @@ std::uint32_t backendTimeMs() {
     return static_cast<std::uint32_t>(monotonicUs() / 1000u);
 }
 
-// Sleeps to within a millisecond of the deadline and spins only that last millisecond.
+// Sleeps until the deadline on the monotonic clock. The kernel's timer wakes within tens of
+// microseconds of it, so nothing spins: a paced frame costs no processor time while it waits.
 void backendSleepUntil(std::uint32_t deadline) {
-    for (;;) {
-        const std::int32_t left = static_cast<std::int32_t>(deadline - backendTimeMs());
-        if (left <= 0) {
-            return;
-        }
-        if (left > 1) {
-            const timespec pause{0, static_cast<long>(left - 1) * 1000000L};
-            nanosleep(&pause, nullptr);
-        }
+    const std::uint64_t nowMs = monotonicUs() / 1000u;
+    const std::int32_t left =
+        static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs));
+    if (left <= 0) {
+        return;
+    }
+    const std::uint64_t moment = (nowMs + static_cast<std::uint64_t>(left)) * 1000u;
+    const timespec until{static_cast<time_t>(moment / 1000000u),
+                         static_cast<long>(moment % 1000000u) * 1000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 
