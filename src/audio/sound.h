@@ -3,7 +3,11 @@
 // focus and taken back (every slot reloaded from its file) when it returns.
 #pragma once
 
+#include "platform/dsound/dsound.h"
 #include "platform/win/win.h"
+
+#include <cstdint>
+#include <string>
 
 constexpr int MAX_SOUND_SLOTS = 50;
 
@@ -36,6 +40,19 @@ enum SoundSlotId {
     SOUND_XPLOSHOR = 32,
 };
 
+// A loaded slot: its buffer (null while sound is disabled or suspended) and the file it came
+// from, kept so that the slot can be reloaded when the device comes back.
+struct SoundSlot {
+    IDirectSoundBuffer* buffer = nullptr;
+    std::string fileName;
+};
+
+// The sound device, or null: null means sound is disabled and every operation does nothing.
+extern IDirectSound* soundDevice;
+extern IDirectSoundBuffer* primarySoundBuffer;
+// The slot table; an empty slot is null.
+extern SoundSlot* soundSlots[MAX_SOUND_SLOTS];
+
 // Multiplies every pan; the game's F12 turns it to -1 to swap left and right.
 extern double panScale;
 
@@ -52,3 +69,15 @@ void stopSound(int slot);
 void stopAllSounds();
 void restoreLostSounds();
 int panForX(int x);
+
+// The two chunks of a WAV file that a sound needs, pointing into the file's image.
+struct WaveChunks {
+    const std::uint8_t* format;
+    std::uint32_t formatLength;
+    const std::uint8_t* data;
+    std::uint32_t dataLength;
+};
+
+// Walks the RIFF chunks of a WAV image of `size` bytes. False when the file has no usable
+// "fmt " and "data" pair, or a chunk runs past the end of the image.
+bool findWaveChunks(const std::uint8_t* image, std::uint32_t size, WaveChunks* chunks);

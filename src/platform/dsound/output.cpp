@@ -1,0 +1,95 @@
+#include "platform/dsound/output.h"
+
+#include "platform/dsound/dsound.h"
+#include "platform/midi/midi.h"
+#include "platform/win/faults.h"
+
+#include <algorithm>
+
+namespace {
+
+std::recursive_mutex renderLock;
+int outputUsers = 0;
+bool deviceOpen = false;
+
+// The faults that take the sound device away take the music's output with it, as a missing
+// or busy sound card would.
+BackendAudioResult injectedFailure() {
+    if (faultActive("DirectSoundAllocated")) {
+        return BackendAudioResult::Busy;
+    }
+    if (faultActive("DirectSoundNoDriver")) {
+        return BackendAudioResult::NoDevice;
+    }
+    if (faultActive("DirectSoundCreate")) {
+        return BackendAudioResult::Failed;
+    }
+    return BackendAudioResult::Ok;
+}
+
+} // namespace
+
+AudioLock::AudioLock() {
+    backendAudioCatchUp();
+    renderLock.lock();
+}
+
+AudioLock::~AudioLock() {
+    renderLock.unlock();
+}
+
+BackendAudioResult acquireAudioOutput() {
+    if (!deviceOpen) {
+        BackendAudioResult result = injectedFailure();
+        if (result == BackendAudioResult::Ok) {
+            result = backendOpenAudio(renderAudioOutput);
+        }
+        if (result != BackendAudioResult::Ok) {
+            return result;
+        }
+        deviceOpen = true;
+    }
+    ++outputUsers;
+    return BackendAudioResult::Ok;
+}
+
+void releaseAudioOutput() {
+    if (outputUsers == 0) {
+        return;
+    }
+    --outputUsers;
+    if (outputUsers == 0 && deviceOpen) {
+        backendCloseAudio();
+        deviceOpen = false;
+    }
+}
+
+bool audioOutputOpen() {
+    return deviceOpen;
+}
+
+bool reopenAudioOutput() {
+    if (outputUsers == 0) {
+        return false;
+    }
+    if (deviceOpen) {
+        backendCloseAudio();
+    }
+    // A failed reopen leaves the users holding a closed output; the next acquire tries again.
+    deviceOpen = backendOpenAudio(renderAudioOutput) == BackendAudioResult::Ok;
+    return deviceOpen;
+}
+
+void renderAudioOutput(float* out, int frames) {
+    std::lock_guard<std::recursive_mutex> lock(renderLock);
+    if (out != nullptr) {
+        std::fill(out, out + 2 * static_cast<long>(frames), 0.0f);
+        mixSoundBuffers(out, frames);
+    }
+    renderMidiStreams(out, frames);
+    if (out != nullptr) {
+        for (long i = 0; i < 2 * static_cast<long>(frames); ++i) {
+            out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        }
+    }
+}

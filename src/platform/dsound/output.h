@@ -1,0 +1,33 @@
+// The one audio output that the sound device and the MIDI stream device share. It is opened
+// when the first of them needs it and closed when the last lets it go, so that a program
+// without focus (sound released, music paused) holds no sound device at all. Its render
+// callback mixes the playing sound buffers and the running MIDI streams on the output's
+// thread; the main thread takes the same lock before it changes anything the callback reads.
+#pragma once
+
+#include "platform/backend_audio.h"
+
+#include <mutex>
+
+// Opens the output for one more user; the backend's answer when it cannot be had.
+BackendAudioResult acquireAudioOutput();
+// One user fewer; the output closes with the last. Never called with the lock held.
+void releaseAudioOutput();
+// True while at least one user holds the output.
+bool audioOutputOpen();
+// After the output's device went away: opens it again for the same users. False when that
+// fails (the output then stays closed until the next acquire).
+bool reopenAudioOutput();
+
+// The lock shared with the render callback (recursive: the MIDI done-callback queues buffers
+// from inside the render). Taking it first lets the virtual output catch up with its clock.
+class AudioLock {
+  public:
+    AudioLock();
+    ~AudioLock();
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+// The render callback: silence, plus every playing sound buffer, plus the MIDI streams.
+void renderAudioOutput(float* out, int frames);
