@@ -199,6 +199,10 @@ bool parseVoiceLine(LineReader& line, VoiceRecipe& voice) {
         if (!line.number(voice.arpeggioStep)) {
             return false;
         }
+        if (voice.arpeggioStep <= 0) {
+            line.error = "the arpeggio step must be longer than 0 seconds";
+            return false;
+        }
         while (line.more()) {
             if (!line.number(value)) {
                 return false;
@@ -351,6 +355,16 @@ bool parseSoundRecipe(const std::string& text, SoundRecipe& recipe, std::string&
     if (recipe.fileName.empty() || recipe.length <= 0 || recipe.voices.empty()) {
         error = "a recipe needs a file, a length and at least one voice";
         return false;
+    }
+    if (recipe.crossfade < 0 || recipe.crossfade >= recipe.length) {
+        error = "the crossfade must be shorter than the loop";
+        return false;
+    }
+    for (const VoiceRecipe& voice : recipe.voices) {
+        if (voice.attack < 0 || voice.hold < 0 || voice.decay < 0 || voice.start < 0) {
+            error = "voice " + voice.name + ": times cannot be negative";
+            return false;
+        }
     }
     return true;
 }
