@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Every capsule kind, caught, gives 100 points and its effect: the game is played on autopilot
+# with a board set written here, and a capsule of each kind is caught by replaying the same
+# game and moving the paddle under it.
+set -euo pipefail
+runner="$1"
+data="$2"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$data" "$work/data"
+python3 "$here/../effects/e2e_driver.py" "$runner" "$work" capsules

@@ -1,0 +1,432 @@
+#!/usr/bin/env python3
+"""Drives pelloid-headless for the end-to-end checks of capsules, guns and the lightning.
+
+The runner is deterministic: the same start clock and the same script give the same game frame
+for frame. A capsule kind is therefore obtained by playing on autopilot and watching which
+capsules come out (first pass, a dump every frame), then playing the same game again up to the
+capsule and moving the paddle under it (second pass) to catch it.
+
+usage: e2e_driver.py RUNNER WORKDIR capsules|guns|lightning
+WORKDIR holds a copy of the data directory in WORKDIR/data; the board set there is replaced.
+"""
+import glob
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+GRID_COLUMNS = 20
+PADDLE_Y = 450
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def sprite_sizes(path):
+    """Width and height of every sprite of a sprite bank file, by index (1-based)."""
+    data = open(path, "rb").read()
+    (count,) = struct.unpack_from("<i", data, 0)
+    sizes = {}
+    offset = 4
+    for index in range(1, count + 1):
+        width, height = struct.unpack_from("<ii", data, offset)
+        offset += 4 + 4 + 1 + 4 + width * height
+        sizes[index] = (width, height)
+    return sizes
+
+
+def write_boards(path, boards):
+    """Writes the 50-board set; boards is a list of 400-byte bytearrays, the last repeated."""
+    out = bytearray()
+    for b in range(50):
+        out += boards[min(b, len(boards) - 1)]
+    assert len(out) == 20000
+    open(path, "wb").write(out)
+
+
+def board(cells):
+    """A board from {(column, row): kind}."""
+    grid = bytearray(400)
+    for (column, row), kind in cells.items():
+        grid[column + GRID_COLUMNS * row] = kind
+    return grid
+
+
+class Runner:
+    def __init__(self, runner, work):
+        self.runner = runner
+        self.work = work
+        self.data = os.path.join(work, "data")
+        self.sizes = sprite_sizes(os.path.join(self.data, "mball2.sbk"))
+
+    def run(self, lines, clock, dump_dir=None):
+        if dump_dir is not None:
+            shutil.rmtree(dump_dir, ignore_errors=True)
+            os.makedirs(dump_dir)
+        script = "\n".join(lines) + "\n"
+        result = subprocess.run(
+            [self.runner, "--data", self.data, "--clock", str(clock), "--script", "-"],
+            input=script.encode(),
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+        )
+        if result.returncode != 0:
+            fail("runner exit %d: %s" % (result.returncode, result.stderr.decode()[-400:]))
+
+    def dumps(self, dump_dir):
+        frames = {}
+        for path in glob.glob(os.path.join(dump_dir, "*.json")):
+            d = json.load(open(path))
+            frames[d["frame"]] = d
+        return frames
+
+
+START = ["run 3", "key SPACE", "until menu 3000", "click left", "until game 3000"]
+
+
+def per_frame_dumps(dump_dir, first, last):
+    lines = []
+    for frame in range(first, last + 1):
+        lines += ["at %d dump %s/%d.json" % (frame + 1, dump_dir, frame)]
+    return lines
+
+
+# ---- Capsules
+
+
+def capsule_tracks(frames, sizes):
+    """Every capsule seen in a run of consecutive dumps: its kind, positions by frame, and how
+    it ended ('caught', 'lost' or 'gone' when the level ended under it)."""
+    tracks = []
+    current = None
+    order = sorted(frames)
+    for i, f in enumerate(order):
+        caps = frames[f]["capsules"]
+        cap = caps[0] if caps else None
+        continues = (
+            current is not None
+            and cap is not None
+            and cap["kind"] == current["kind"]
+            and abs(cap["y"] - current["path"][order[i - 1]]["y"]) <= 40
+            and abs(cap["x"] - current["path"][order[i - 1]]["x"]) <= 40
+        )
+        if current is not None and not continues:
+            last = current["path"][order[i - 1]]
+            h = sizes[last["kind"] + 35][1]
+            before, after = frames[order[i - 1]], frames[f]
+            if after["score"] - before["score"] >= 100 and last["y"] + last["dy"] + 1 <= 478 - h:
+                current["end"] = "caught"
+            elif last["y"] + last["dy"] + 1 > 478 - h - 1:
+                current["end"] = "lost"
+            else:
+                current["end"] = "gone"
+            current["endFrame"] = f
+            tracks.append(current)
+            current = None
+        if cap is not None and current is None:
+            current = {"kind": cap["kind"], "start": f, "path": {}}
+        if current is not None:
+            current["path"][f] = cap
+    return tracks
+
+
+def capsule_board():
+    cells = {}
+    kinds = [1, 9, 10, 11, 12, 13, 14, 15]
+    for row in range(2, 10):
+        for column in range(GRID_COLUMNS):
+            cells[(column, row)] = kinds[row - 2]
+    for column in (2, 6, 10, 14, 18):
+        cells[(column, 0)] = 8
+    for column in (0, 19):
+        cells[(column, 1)] = 2
+    return board(cells)
+
+
+def count(grid, kind):
+    return sum(1 for k in grid if k == kind)
+
+
+def check_effect(kind, before, after, sizes, later):
+    """Whether the dumps around the catch show the capsule's effect; a message when not."""
+    base = sizes[68][0]
+    bw, aw = before["paddle"]["width"], after["paddle"]["width"]
+    balls_b, balls_a = before["balls"], after["balls"]
+    flags = after["flags"]
+    if after["score"] - before["score"] < 100:
+        return "no 100 points"
+    if kind == 0:
+        return None if after["lives"] == before["lives"] + 1 and flags["gunsOn"] == 0 else "lives"
+    if kind == 1:
+        return None if after["boardIndex"] == before["boardIndex"] + 1 else "board"
+    if kind == 2:
+        ok = count(after["grid"], 2) == 0 and count(after["grid"], 20) >= count(before["grid"], 2)
+        return None if ok and count(before["grid"], 2) > 0 else "weaken"
+    if kind == 3:
+        ok = all(b["speed"] == 4 for b in balls_a) and all(
+            b["sprite"] in (1, 61) for b in balls_a
+        )
+        return None if ok else "slow"
+    if kind == 4:
+        return None if count(after["grid"], 8) > count(before["grid"], 8) > 0 else "spread"
+    if kind == 5:
+        return None if flags["throughOn"] == 1 else "through"
+    if kind == 6:
+        ok = count(before["grid"], 8) > 0 and count(later["grid"], 8) == 0
+        return None if ok else "detonate"
+    if kind == 7:
+        return None if all(b["sprite"] == 61 for b in balls_a) else "fireball"
+    if kind == 8:
+        return None if flags["gunsOn"] == 1 else "guns"
+    if kind == 9:
+        return None if flags["catchOn"] == 1 else "catch"
+    if kind == 10:
+        expected = base if bw < base else min(bw + base, 4 * base)
+        return None if aw == expected else "expand %d -> %d" % (bw, aw)
+    if kind == 11:
+        expected = bw - base if bw > base else base // 2
+        return None if aw == expected else "shrink %d -> %d" % (bw, aw)
+    if kind == 12:
+        n = len(balls_b)
+        if len(balls_a) != 2 * n:
+            return "split %d -> %d balls" % (n, len(balls_a))
+        for original, twin in zip(balls_a[:n], balls_a[n:]):
+            if twin["dx"] != -original["dx"] or twin["x"] != original["x"]:
+                return "split twin not mirrored"
+            slower = max(original["speed"] - 1, 4) if original["held"] else original["speed"]
+            if twin["speed"] != slower:
+                return "split twin speed"
+        return None
+    if kind == 13:
+        return None if after["lives"] == before["lives"] - 1 else "death"
+    if kind == 15:
+        ok = all(a["speed"] == min(b["speed"] + 2, 9) for a, b in zip(balls_a, balls_b))
+        return None if ok and len(balls_a) == len(balls_b) else "fast"
+    if kind == 16:
+        return None if aw == base // 2 else "tiny"
+    if kind == 17:
+        return None if flags["dropBricksArmed"] == 1 else "drop"
+    if kind == 18:
+        return None if all(b["sprite"] == 55 for b in balls_a) else "alternative ball"
+    return "kind %d" % kind
+
+
+def first_pass(r, clock, frames):
+    dump_dir = os.path.join(r.work, "pass1")
+    lines = START + ["autopilot on"] + per_frame_dumps(dump_dir, 1, frames) + ["run 1"]
+    r.run(lines, clock, dump_dir)
+    dumps = r.dumps(dump_dir)
+    game = {f: d for f, d in dumps.items() if d["screen"] == "game"}
+    # Only the frames of the first game, up to its end.
+    if not game:
+        return {}, []
+    first = min(game)
+    frames_in_game = {}
+    for f in sorted(game):
+        if f != first + len(frames_in_game):
+            break
+        frames_in_game[f] = game[f]
+    return frames_in_game, capsule_tracks(frames_in_game, r.sizes)
+
+
+def second_pass(r, clock, track):
+    """Plays the first pass's game again and holds the paddle under the capsule as it falls."""
+    w, h = r.sizes[track["kind"] + 35]
+    path = track["path"]
+    # The frame in which the capsule first reaches the paddle's band, and some frames before.
+    arrive = min(f for f, c in path.items() if c["y"] + h >= PADDLE_Y - 10)
+    start = max(track["start"] + 1, arrive - 6)
+    dump_dir = os.path.join(r.work, "pass2")
+    timed = [(start, "autopilot off")]
+    for f in range(start, track["endFrame"] + 8):
+        # The paddle stands where the capsule will be in the next frame; the catch uses the
+        # paddle's place of the frame before.
+        c = path.get(f + 1) or path.get(f) or path[max(path)]
+        timed.append((f, "mouse %d 400" % (c["x"] + w // 2)))
+    for f in range(start - 1, track["endFrame"] + 40):
+        timed.append((f + 1, "dump %s/%d.json" % (dump_dir, f)))
+    timed.sort(key=lambda t: t[0])
+    lines = START + ["autopilot on"] + ["at %d %s" % t for t in timed] + ["run 1"]
+    r.run(lines, clock, dump_dir)
+    return r.dumps(dump_dir)
+
+
+def caught_in(frames, kind, sizes):
+    for t in capsule_tracks(frames, sizes):
+        if t["kind"] == kind and t["end"] == "caught":
+            return t
+    return None
+
+
+def verify_catch(frames, track, r):
+    f = track["endFrame"]
+    later = frames.get(f + 30) or frames[max(frames)]
+    return check_effect(track["kind"], frames[f - 1], frames[f], r.sizes, later)
+
+
+KNOWN_CLOCKS = [1000, 1007, 1014, 1028, 1042, 1070, 1084, 1091]
+
+
+def capsules(r):
+    write_boards(os.path.join(r.data, "default.bds"), [capsule_board()])
+    wanted = set(range(19)) - {14}
+    results = {}
+    # Start clocks that gave every kind when this check was written come first; if the game's
+    # course has changed since, the search goes on through the other seeds.
+    clocks = KNOWN_CLOCKS + [c for c in range(1000, 1300) if c not in KNOWN_CLOCKS]
+    for clock in clocks:
+        if not wanted:
+            break
+        frames, tracks = first_pass(r, clock, 2500)
+        for track in tracks:
+            kind = track["kind"]
+            if kind not in wanted:
+                continue
+            if track["end"] == "caught":
+                message = verify_catch(frames, track, r)
+                if message is None:
+                    results[kind] = (clock, track["endFrame"], "autopilot")
+                    wanted.discard(kind)
+                else:
+                    fail("kind %d caught at clock %d frame %d: %s"
+                         % (kind, clock, track["endFrame"], message))
+                continue
+            if track["end"] != "lost":
+                continue
+            frames2 = second_pass(r, clock, track)
+            caught = caught_in(frames2, kind, r.sizes)
+            if caught is None:
+                continue
+            message = verify_catch(frames2, caught, r)
+            if message is not None:
+                fail("kind %d caught at clock %d frame %d: %s"
+                     % (kind, clock, caught["endFrame"], message))
+            results[kind] = (clock, caught["endFrame"], "paddle moved under it")
+            wanted.discard(kind)
+    for kind in sorted(results):
+        print("kind %2d caught (clock %d, frame %d, %s)" % ((kind,) + results[kind]))
+    if wanted:
+        fail("kinds never caught: %s" % sorted(wanted))
+
+
+# ---- Guns
+
+
+def guns(r):
+    """Bullets fired with CTRL+F3's guns: a pair per click, 8 pixels a frame upward; the left one
+    destroys a one-hit brick for 4 points, the right one stops at an indestructible brick."""
+    width = r.sizes[68][0]
+    bullet_w = r.sizes[32][0]
+    x = 320
+    left_column = (x - int(width * 0.425) - bullet_w // 2 + bullet_w // 2 - 20) // 30
+    right_column = (x + int(width * 0.43) - bullet_w // 2 + bullet_w // 2 - 20) // 30
+    if left_column == right_column:
+        fail("both guns over column %d" % left_column)
+    cells = {(left_column, 10): 1, (right_column, 10): 2, (0, 0): 1, (19, 0): 1}
+    write_boards(os.path.join(r.data, "default.bds"), [board(cells)])
+    dump_dir = os.path.join(r.work, "guns")
+    lines = START + ["keydown CONTROL", "key F3", "keyup CONTROL", "mouse %d 400" % x, "run 2",
+                     "dump %s/before.json" % dump_dir, "click left", "dump %s/fired.json" % dump_dir]
+    lines += ["run 1\ndump %s/%d.json" % (dump_dir, i) for i in range(45)]
+    r.run(lines, 1000, dump_dir)
+    before = json.load(open(os.path.join(dump_dir, "before.json")))
+    frames = [json.load(open(os.path.join(dump_dir, "%d.json" % i))) for i in range(45)]
+    if before["flags"]["gunsOn"] != 1:
+        fail("CTRL+F3 gave no guns")
+    fired = json.load(open(os.path.join(dump_dir, "fired.json")))["bullets"]
+    if len(fired) != 2:
+        fail("a click fired %d bullets" % len(fired))
+    bullet_h = r.sizes[32][1]
+    expected = [x - int(width * 0.425) - bullet_w // 2, x + int(width * 0.43) - bullet_w // 2]
+    if [b["x"] for b in fired] != expected:
+        fail("bullets start at x %s, not %s" % ([b["x"] for b in fired], expected))
+    for b in fired:
+        if b["y"] != PADDLE_Y - bullet_h // 2:
+            fail("bullet starts at y %d" % b["y"])
+    for a, b in zip(frames, frames[1:]):
+        if len(a["bullets"]) != len(b["bullets"]):
+            continue
+        for p, q in zip(a["bullets"], b["bullets"]):
+            if q["y"] != p["y"] - 8 or q["x"] != p["x"]:
+                fail("bullet moved from %s to %s" % (p, q))
+    cell = lambda d, c: d["grid"][c + 20 * 10]
+    hit = next(i for i, d in enumerate(frames) if cell(d, left_column) == 0)
+    if frames[hit]["score"] - frames[hit - 1]["score"] != 4:
+        fail("the brick gave %d points" % (frames[hit]["score"] - frames[hit - 1]["score"]))
+    last = frames[-1]
+    if cell(last, right_column) != 2:
+        fail("the indestructible brick is gone")
+    if last["bullets"]:
+        fail("bullets still flying: %s" % last["bullets"])
+    # Neither bullet flew past row 10: both were gone by the frame after the strike.
+    if frames[hit + 1]["bullets"]:
+        fail("a bullet flew on past the bricks: %s" % frames[hit + 1]["bullets"])
+    if last["score"] != frames[hit]["score"]:
+        fail("points after the strike: %d" % (last["score"] - frames[hit]["score"]))
+
+
+# ---- Lightning
+
+
+def lightning(r):
+    """A board with one counted brick: the hum rises, and 40 to 60 seconds of play later the
+    thunderclap, a blast and the bolt's explosion end the board."""
+    cells = {(5, 5): 1, (12, 3): 2}
+    write_boards(os.path.join(r.data, "default.bds"), [board(cells), board({(0, 0): 1, (1, 0): 1})])
+    for clock in (1000, 1234):
+        dump_dir = os.path.join(r.work, "lightning")
+        timed = ["at %d dump %s/%d.json" % (f + 1, dump_dir, f) for f in range(1, 4200)]
+        r.run(START + timed + ["run 1"], clock, dump_dir)
+        frames = r.dumps(dump_dir)
+        game = sorted(f for f, d in frames.items() if d["screen"] == "game")
+        first = game[0]
+        strike = next((f for f in game if frames[f]["blasts"] > 0), None)
+        if strike is None:
+            fail("no strike in %d frames" % len(game))
+        armed_at = frames[first - 1]["clock"] if first - 1 in frames else frames[first]["clock"]
+        waited = frames[strike]["clock"] - armed_at
+        if not 40000 <= waited <= 60000 + 40:
+            fail("the strike came %d ms after one brick was left" % waited)
+        if frames[strike]["sparks"] < 20:
+            fail("the strike made %d sparks" % frames[strike]["sparks"])
+        done = next((f for f in game if f > strike and frames[f]["boardIndex"] == 1), None)
+        if done is None or done - strike > 40:
+            fail("the board did not end after the strike (strike %d, next board %s)"
+                 % (strike, done))
+        check_hum(frames, game, strike)
+        print("clock %d: strike after %d ms, board over %d frames later"
+              % (clock, waited, done - strike))
+
+
+def check_hum(frames, game, strike):
+    """The hum loops from the first frame, its attenuation (remaining ms / 6, in hundredths of a
+    decibel) shrinking to almost nothing; the strike stops it and plays the thunderclap."""
+    volumes = [c["volume"] for f in game if f < strike for c in frames[f]["sounds"]
+               if c["slot"] == 21 and c["op"] == "loop"]
+    # The game's first frame runs in the frame after the one that entered the screen.
+    if len(volumes) < strike - game[0] - 1:
+        fail("the hum was set %d times in %d frames" % (len(volumes), strike - game[0]))
+    if not -10000 <= volumes[0] <= -6666:
+        fail("the hum starts at %d" % volumes[0])
+    if any(b < a for a, b in zip(volumes, volumes[1:])):
+        fail("the hum grows quieter at times")
+    if volumes[-1] < -10:
+        fail("the hum ends at %d" % volumes[-1])
+    calls = [(c["op"], c["slot"]) for c in frames[strike]["sounds"]]
+    if ("stop", 21) not in calls or ("play", 22) not in calls:
+        fail("the strike's sounds: %s" % calls)
+
+
+def main():
+    runner, work, what = sys.argv[1], sys.argv[2], sys.argv[3]
+    r = Runner(runner, work)
+    {"capsules": capsules, "guns": guns, "lightning": lightning}[what](r)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
