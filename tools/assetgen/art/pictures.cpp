@@ -348,9 +348,12 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
     // The floor: grid lines in the flowing range, so the rotation makes them run toward the player.
     for (int y = horizon; y < SCREEN_H; ++y) {
         for (int x = 0; x < SCREEN_W; ++x) {
+            // A haze over the far floor, where the grid would crowd into noise.
+            const float haze = std::exp(-float(y - horizon) / 10.0f);
             c.set(x, y,
-                  mix(paletteRgb(SHADOW_FIRST + 1), paletteRgb(SHADOW_FIRST),
-                      float(y - horizon) / 140.0f));
+                  mix(mix(paletteRgb(SHADOW_FIRST + 1), paletteRgb(SHADOW_FIRST),
+                          float(y - horizon) / 140.0f),
+                      paletteRgb(PURPLE_FIRST + 4), 0.7f * haze));
         }
     }
     // Perspective: a floor row at y lies at depth 900 / (y - horizon); lines run every 4 units
@@ -359,12 +362,12 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
     for (int y = horizon + 2; y < 455; ++y) {
         const float d = depth(y);
         const int flow = MENU_FLOW_FIRST + (64 - int(d * 0.8f) % 16) % 16;
-        const bool across = d - depth(y + 1) < 2.0f && int(d / 4.0f) != int(depth(y + 1) / 4.0f);
+        const bool across = d - depth(y + 1) < 1.3f && int(d / 4.0f) != int(depth(y + 1) / 4.0f);
         for (int x = 0; x < SCREEN_W; ++x) {
             const float world = (float(x) + 0.5f - 320.0f) * d / 30.0f;
             const float nearest = std::round(world / 20.0f) * 20.0f;
             const float px = std::abs(world - nearest) * 30.0f / d;
-            if (across || px < 0.5f + 0.3f * float(y - horizon) / 120.0f) {
+            if (across || (d < 45.0f && px < 0.5f + 0.3f * float(y - horizon) / 120.0f)) {
                 c.setIndex(x, y, flow);
             }
         }
