@@ -1,6 +1,7 @@
 // The runner's autopilot: before each game frame it moves the mouse so that the paddle will
-// stand under the lowest falling ball when that ball comes down, and clicks to launch held
-// balls (and to fire the guns while the paddle carries them).
+// stand under the lowest falling ball when that ball comes down, keeps clear of falling death
+// capsules while no ball needs it, and clicks to launch held balls (and to fire the guns while
+// the paddle carries them).
 #include "runner.h"
 
 #include "game/balls.h"
@@ -12,6 +13,8 @@
 #include "shell/screens.h"
 #include "shell/winmain.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr int LEFT_WALL = 20;
@@ -19,6 +22,9 @@ constexpr int RIGHT_WALL = 619;
 constexpr int GUN_CLICK_FRAMES = 12;
 
 bool buttonDown = false;
+// Balls that stopped falling since the autopilot started: each one met the paddle (or left).
+std::uint32_t catches = 0;
+bool wasFalling = false;
 
 // Where the ball's centre will be when it reaches the paddle, bouncing off the side walls on
 // the way (bricks are above the paddle's reach once the ball falls below them).
@@ -62,11 +68,40 @@ bool anyBallHeld() {
     return false;
 }
 
-// The ball meets the paddle a little off its centre, and where changes from catch to catch,
-// so that the launch angles vary and no ball loops forever on one path.
+// Frames until something falling at dy with its bottom at y + h reaches the paddle.
+int framesToPaddle(int y, int h, int dy) {
+    return dy > 0 ? (paddleY - (y + h)) / dy : 1000;
+}
+
+// A capsule that costs a life, falling within reach of the paddle, or null.
+const Capsule* fallingDeath() {
+    for (const auto* e = capsuleList.head; e != nullptr; e = e->next) {
+        if (e->kind == CAPSULE_DEATH && e->dy > 0 && e->y > 300) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+// The paddle position nearest to `x` that keeps clear of the capsule.
+int dodge(int x, const Capsule& capsule) {
+    const int centre = capsule.x + spriteWidth(capsule.sprite) / 2;
+    const int clearance = paddleWidth / 2 + spriteWidth(capsule.sprite) / 2 + 12;
+    if (x > centre - clearance && x < centre + clearance) {
+        const int left = centre - clearance;
+        const int right = centre + clearance;
+        x = (x - left < right - x && left > 60) || right > 580 ? left : right;
+    }
+    return x;
+}
+
+// The ball meets the paddle a little off its centre, and where changes from catch to catch
+// without a short period, so that the launch angles vary over every zone but the outermost two
+// and no ball loops forever on one path.
 int aimOffset() {
-    static const int steps[] = {0, 2, -1, 1, -2, 1, -1, 2, 0, -2};
-    return steps[(framesRun / 53) % 10] * paddleWidth / 7;
+    static const int steps[] = {0, 3, -1, 2, -3, 1, -2, 3, 0, -3};
+    const std::uint32_t mixed = (catches + 1) * 2654435761u;
+    return steps[(mixed >> 16) % 10] * paddleWidth / 8;
 }
 
 } // namespace
@@ -79,9 +114,21 @@ void autopilotStep() {
         postPlatformMessage(WM_LBUTTONUP, 0, 0);
         buttonDown = false;
     }
-    if (const Ball* ball = lowestFallingBall()) {
-        // The paddle collides where it stood a frame earlier, so aim one frame ahead.
-        movePlatformCursor(landingCentre(*ball) + aimOffset(), input.mouseY);
+    const Ball* ball = lowestFallingBall();
+    if (wasFalling && ball == nullptr) {
+        ++catches;
+    }
+    wasFalling = ball != nullptr;
+    int target = ball != nullptr ? landingCentre(*ball) + aimOffset() : input.mouseX;
+    // Stay out of the way of a falling death capsule unless a ball lands before it.
+    const Capsule* death = fallingDeath();
+    if (death != nullptr &&
+        (ball == nullptr || framesToPaddle(death->y, spriteHeight(death->sprite), death->dy) <=
+                                framesToPaddle(ball->y, spriteHeight(ball->sprite), ball->dy))) {
+        target = dodge(target, *death);
+    }
+    if (target != input.mouseX) {
+        movePlatformCursor(target, input.mouseY);
         postPlatformMessage(WM_MOUSEMOVE, 0, 0);
     }
     const bool fire = gunsOn == 1 && framesRun % GUN_CLICK_FRAMES == 0;
