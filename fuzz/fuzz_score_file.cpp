@@ -8,20 +8,24 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
+std::filesystem::path scratchDirectory;
+
+// The table file is written at every input: a directory in memory keeps that fast. One
+// directory for every run, so that nothing piles up.
 void enterScratchDirectory() {
-    static bool done = false;
-    if (done) {
+    if (!scratchDirectory.empty()) {
         return;
     }
-    done = true;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("pelloid_fuzz_score_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    std::error_code error;
+    const auto base = std::filesystem::is_directory("/dev/shm", error)
+                          ? std::filesystem::path("/dev/shm")
+                          : std::filesystem::temp_directory_path();
+    scratchDirectory = base / "pelloid_fuzz_score";
+    std::filesystem::create_directories(scratchDirectory);
+    std::filesystem::current_path(scratchDirectory);
 }
 
 } // namespace
