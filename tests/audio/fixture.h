@@ -36,7 +36,9 @@ inline void putHalf(Bytes& out, std::uint16_t v) {
 }
 
 inline void putTag(Bytes& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
+    }
 }
 
 // A chunk: identifier, length, body, and the pad byte an odd body carries.
