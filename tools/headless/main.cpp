@@ -167,10 +167,17 @@ void parseCommand(std::istringstream& in, Command c, std::vector<Command>& out) 
         c.op = Op::Run;
         needNumber(w1, c.a);
     } else if (verb == "until") {
+        // SCREEN may name several screens, as in scores|menu: any of them ends the wait.
         c.op = Op::Until;
-        c.a = screenCode(w1);
-        if (c.a < 0) {
-            scriptFailure(c, "unknown screen '" + w1 + "'");
+        c.a = 0;
+        std::istringstream names(w1);
+        std::string name;
+        while (std::getline(names, name, '|')) {
+            const int id = screenCode(name);
+            if (id < 0) {
+                scriptFailure(c, "unknown screen '" + name + "'");
+            }
+            c.a |= 1LL << id;
         }
         c.b = 100000;
         if (!w2.empty()) {
@@ -312,7 +319,8 @@ bool execute(Command& c, bool waiting) {
         if (c.target < 0) {
             c.target = frames + c.b;
         }
-        if (firstFramePending == 0 && currentScreen == c.a) {
+        if (firstFramePending == 0 && currentScreen >= 0 && currentScreen < 5 &&
+            (c.a & (1LL << currentScreen)) != 0) {
             return true;
         }
         if (frames >= c.target || waiting) {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The reliability suite: every test under ASan+UBSan (leaks on), a 200,000-frame monkey and a
+# whole autopilot game under ASan, the audio and music tests under TSan, and every reader's
+# fuzz target for a fixed number of runs. Each step reports its time.
+#   scripts/reliability.sh [MONKEY_FRAMES] [FUZZ_RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+monkey_frames="${1:-200000}"
+fuzz_runs="${2:-20000}"
+jobs=$(nproc)
+
+step() {
+  local name="$1"
+  shift
+  local start
+  start=$(date +%s)
+  echo "== $name"
+  "$@"
+  echo "== $name: $(( $(date +%s) - start )) s"
+}
+
+# UBSan findings fail; TSan's reports from inside libgomp (FluidSynth's OpenMP) are not ours.
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp"
+
+asan_tests() {
+  ./scripts/build.sh asan >/dev/null
+  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+}
+
+# Random input across every screen; afterwards the score file and the board set are whole and
+# read back.
+monkey() {
+  local dir
+  dir=$(mktemp -d)
+  cp -r build/release/data "$dir/data"
+  printf 'monkey 1997 %s\n' "$monkey_frames" |
+    build/asan/pelloid-headless --data "$dir/data" --script -
+  [ "$(stat -c %s "$dir/data/score.dat")" = 660 ] || { echo "score.dat is not 660 bytes"; exit 1; }
+  [ "$(stat -c %s "$dir/data/default.bds")" = 20000 ] || { echo "default.bds is not 20000 bytes"; exit 1; }
+  printf 'run 2\ndump %s/after.json\n' "$dir" | build/asan/pelloid-headless --data "$dir/data" --script -
+  [ "$(grep -o '"score":[0-9]*' "$dir/after.json" | wc -l)" -ge 15 ] ||
+    { echo "the score table did not read back"; exit 1; }
+  rm -rf "$dir"
+}
+
+# A whole game on autopilot from the first board, under ASan.
+long_run() {
+  local dir
+  dir=$(mktemp -d)
+  cp -r build/release/data "$dir/data"
+  printf 'until menu 2000\nmouse 320 300\nclick left\nautopilot on\nuntil scores|menu 3000000\ndump %s/end.json\n' "$dir" |
+    build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script -
+  echo "ended: $(grep -o '"frame":[0-9]*' "$dir/end.json"), $(grep -o '"boardIndex":[0-9]*' "$dir/end.json")"
+  rm -rf "$dir"
+}
+
+tsan_audio() {
+  ./scripts/build.sh tsan --target test_audio >/dev/null
+  ctest --test-dir build/tsan --output-on-failure -L audio -j"$jobs"
+}
+
+step "release build" ./scripts/build.sh release
+step "all tests under ASan+UBSan" asan_tests
+step "monkey, $monkey_frames frames under ASan" monkey
+step "autopilot game under ASan" long_run
+step "audio and music tests under TSan" tsan_audio
+step "fuzz targets, $fuzz_runs runs each" ./scripts/fuzz.sh runs "$fuzz_runs"
