@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the game through pelloid-headless, on board sets written here.
+
+usage: e2e_game.py RUNNER WORKDIR zones|play|levels
+
+WORKDIR holds a copy of the data directory in WORKDIR/data; its "default.bds" is replaced.
+Runs are deterministic, so a check may first watch a run and then replay it with the mouse
+moved at a chosen frame.
+"""
+import json
+import os
+import struct
+import subprocess
+import sys
+
+RUNNER, WORK, CHECK = sys.argv[1:4]
+DATA = os.path.join(WORK, "data")
+ENTER_GAME = ["run 3", "key ESCAPE", "until menu 50", "run 3", "mouse 320 300", "click left",
+              "until game 50"]
+PADDLE_Y = 450
+# Launch velocities at speed 5 by angle.
+VELOCITY = {30: (5, -2), 45: (4, -3), 60: (3, -4), 75: (1, -4), 105: (-1, -4), 120: (-2, -4),
+            135: (-4, -3), 150: (-5, -2)}
+SOUND_BOING, SOUND_WOWPULSE, SOUND_PADEXPLO, SOUND_SWORDSWI = 0, 7, 14, 16
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def write_boards(boards):
+    """boards: {board index: {(column, row): kind}}"""
+    image = bytearray(20000)
+    for board, cells in boards.items():
+        for (column, row), kind in cells.items():
+            image[400 * board + column + 20 * row] = kind & 0xFF
+    with open(os.path.join(DATA, "default.bds"), "wb") as f:
+        f.write(image)
+
+
+def run(lines, name):
+    """Runs a script; returns the dumps it wrote, by name."""
+    script = os.path.join(WORK, name + ".txt")
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    result = subprocess.run([RUNNER, "--data", DATA, "--script", script], cwd=WORK,
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"{name}: runner exited {result.returncode}: {result.stderr.strip()}")
+    dumps = {}
+    for line in lines:
+        words = line.split()
+        if "dump" in words:
+            file = words[words.index("dump") + 1]
+            with open(os.path.join(WORK, file)) as f:
+                dumps[file] = json.load(f)
+    return dumps
+
+
+def frames(count, prefix):
+    out = []
+    for i in range(count):
+        out += ["run 1", f"dump {prefix}{i}.json"]
+    return out
+
+
+def sprite_size(index):
+    with open(os.path.join(DATA, "mball2.sbk"), "rb") as f:
+        raw = f.read()
+    count = struct.unpack_from("<i", raw, 0)[0]
+    pos = 4
+    for k in range(1, count + 1):
+        width, height = struct.unpack_from("<ii", raw, pos)
+        if k == index:
+            return width, height
+        pos += 13 + width * height
+    fail(f"sprite {index} missing")
+
+
+def float32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def launch_angle(f):
+    if f <= 0.07:
+        return 150
+    g = float32(f)
+    for limit, angle in ((0.2, 135), (0.35, 120), (0.5, 105), (0.65, 75), (0.8, 60),
+                         (0.93, 45)):
+        if g <= limit:
+            return angle
+    return 30
+
+
+def overlaps(l1, t1, r1, b1, l2, t2, r2, b2):
+    def half(v):
+        return int(v / 2)
+    w1, h1, w2, h2 = r1 - l1, b1 - t1, r2 - l2, b2 - t2
+    dx = abs((l1 + half(w1)) - (l2 + half(w2)))
+    dy = abs((t1 + half(h1)) - (t2 + half(h2)))
+    if half(w1 + w2) >= dx and half(h1 + h2) >= dy:
+        return True
+    return dx < half(w1) and dy < half(h1)
+
+
+def sounds_in(dump, frame, slot, op="play"):
+    return [s for s in dump["sounds"] if s["frame"] == frame and s["slot"] == slot and s["op"] == op]
+
+
+def check_zones():
+    """A ball met by the paddle at each zone leaves at that zone's angle and velocity."""
+    write_boards({0: {(19, 0): 1}})
+    ball_w, ball_h = sprite_size(1)
+    # The held ball launches from where it lay before the paddle moved: leave the paddle alone
+    # until the ball is on its way.
+    launch = ["click left", "run 5"]
+    watch = run(ENTER_GAME + launch + frames(300, "w"), "watch")
+    landing = None
+    for i in range(300):
+        d = watch[f"w{i}.json"]
+        if not d["balls"]:
+            break
+        b = d["balls"][0]
+        width = d["paddle"]["width"]
+        centre = b["x"] + ball_w // 2
+        if b["held"] == 0 and b["dy"] > 0 and overlaps(
+                centre - width // 2, PADDLE_Y, centre + width // 2, PADDLE_Y + 7,
+                b["x"], b["y"], b["x"] + ball_w, b["y"] + ball_h):
+            landing = (d["frame"], b["x"], width)
+            break
+    if landing is None:
+        fail("the launched ball never came down to the paddle line")
+    frame, x, width = landing
+    centre = x + ball_w // 2
+    seen = set()
+    for f in (0.03, 0.07, 0.15, 0.2, 0.3, 0.45, 0.5, 0.55, 0.7, 0.8, 0.85, 0.93, 0.97):
+        paddle = round(centre + width / 2 - f * width)
+        left = paddle - width // 2
+        expected = launch_angle((centre - left) / width)
+        seen.add(expected)
+        lines = ENTER_GAME + launch + [f"mouse {centre} 300", f"at {frame} mouse {paddle} 300",
+                              "run 1", "dump z.json"]
+        d = run(lines, f"zone{f}")["z.json"]
+        b = d["balls"][0]
+        if d["frame"] != frame or b["angle"] != expected or (b["dx"], b["dy"]) != VELOCITY[expected]:
+            fail(f"f={f}: frame {d['frame']} (want {frame}), angle {b['angle']} dx {b['dx']} "
+                 f"dy {b['dy']} (want {expected} {VELOCITY[expected]})")
+        slot = SOUND_SWORDSWI if expected in (30, 150) else SOUND_BOING
+        if not sounds_in(d, frame, slot):
+            fail(f"f={f}: no sound {slot} in frame {frame}: {d['sounds'][-6:]}")
+    if seen != set(VELOCITY):
+        fail(f"zones reached: {sorted(seen)}")
+
+
+def check_play():
+    """Bricks vanish with their score; a lost ball costs a life and leaves the board as it was."""
+    write_boards({0: {(c, 14): 1 for c in range(20)} | {(c, 8): 3 for c in range(20)}})
+    dumps = run(ENTER_GAME + ["autopilot on"] + frames(900, "p"), "play")
+    hits = 0
+    for i in range(1, 900):
+        before, after = dumps[f"p{i - 1}.json"], dumps[f"p{i}.json"]
+        cleared = [k for k in range(400) if before["grid"][k] == 1 and after["grid"][k] == 0]
+        # Only strikes of the one ball count here: no capsule caught, no bullet in flight.
+        caught = len(after["capsules"]) < len(before["capsules"])
+        shooting = before["bullets"] or after["bullets"]
+        if len(cleared) != 1 or caught or shooting or len(before["balls"]) != 1:
+            continue
+        speed = before["balls"][0]["speed"]
+        gained = after["score"] - before["score"]
+        if gained != 2 * speed or after["bricksLeft"] != before["bricksLeft"] - 1:
+            fail(f"frame {after['frame']}: brick gone with score +{gained}, bricksLeft "
+                 f"{before['bricksLeft']} -> {after['bricksLeft']}")
+        if not sounds_in(after, after["frame"], SOUND_WOWPULSE):
+            fail(f"frame {after['frame']}: no wowpulse for a destroyed brick")
+        hits += 1
+    if hits < 3:
+        fail(f"only {hits} bricks destroyed in 900 frames")
+    three_hits = [k for k in range(400) if dumps["p899.json"]["grid"][k] in (4, 5)]
+    if not three_hits:
+        fail("no three-hit brick was weakened")
+
+    # Launch, then keep the paddle far from where the ball comes down.
+    dumps = run(ENTER_GAME + ["click left", "run 20", "mouse 60 300"] + frames(400, "l"), "lose")
+    lost = next((i for i in range(1, 400) if dumps[f"l{i}.json"]["lives"] != 3), None)
+    if lost is None:
+        fail("no life lost in 400 frames with the paddle away")
+    before, after = dumps[f"l{lost - 1}.json"], dumps[f"l{lost}.json"]
+    if after["lives"] != 2 or after["boardIndex"] != 0 or after["grid"] != before["grid"]:
+        fail(f"lost life: lives {after['lives']}, board {after['boardIndex']}, grid changed: "
+             f"{after['grid'] != before['grid']}")
+    if not sounds_in(after, after["frame"], SOUND_PADEXPLO):
+        fail("no explosion sound for the lost life")
+    balls = after["balls"]
+    if len(balls) != 1 or balls[0]["held"] != 1:
+        fail(f"no new held ball after the lost life: {balls}")
+    counted = sum(1 for k in after["grid"] if k not in (0, 2))
+    if after["bricksLeft"] != counted:
+        fail(f"bricksLeft {after['bricksLeft']} after the lost life, {counted} on the board")
+
+
+def check_levels():
+    """Cleared boards advance; after the 50th the menu follows; an empty board ends the game."""
+    write_boards({b: {(10, 19): 1} for b in range(50)})
+    dumps = run(ENTER_GAME + ["autopilot on", "run 3000", "dump one.json",
+                              "until menu 400000", "dump menu.json"], "levels")
+    if dumps["one.json"]["boardIndex"] < 1:
+        fail(f"board not advanced: {dumps['one.json']['boardIndex']}")
+    end = dumps["menu.json"]
+    if end["boardIndex"] != 50 or end["lives"] < 1:
+        fail(f"after the last board: boardIndex {end['boardIndex']} lives {end['lives']}")
+
+    write_boards({0: {(10, 19): 1}, 1: {(3, 3): 2}})
+    dumps = run(ENTER_GAME + ["autopilot on", "until scores 10000", "dump over.json"], "empty")
+    if dumps["over.json"]["boardIndex"] != 1 or dumps["over.json"]["lives"] != 0:
+        fail(f"empty board: {dumps['over.json']['boardIndex']} {dumps['over.json']['lives']}")
+
+
+{"zones": check_zones, "play": check_play, "levels": check_levels}[CHECK]()
+print("ok")
