@@ -50,7 +50,7 @@ long_run() {
   local dir
   dir=$(mktemp -d)
   cp -r build/release/data "$dir/data"
-  printf 'until menu 2000\nmouse 320 300\nclick left\nautopilot on\nuntil scores|menu 3000000\ndump %s/end.json\n' "$dir" |
+  printf 'run 5\nkey SPACE\nuntil menu 2000\nmouse 320 300\nclick left\nautopilot on\nuntil scores|menu 3000000\ndump %s/end.json\n' "$dir" |
     build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script -
   echo "ended: $(grep -o '"frame":[0-9]*' "$dir/end.json"), $(grep -o '"boardIndex":[0-9]*' "$dir/end.json")"
   rm -rf "$dir"
