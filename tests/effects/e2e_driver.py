@@ -6,7 +6,7 @@ for frame. A capsule kind is therefore obtained by playing on autopilot and watc
 capsules come out (first pass, a dump every frame), then playing the same game again up to the
 capsule and moving the paddle under it (second pass) to catch it.
 
-usage: e2e_driver.py RUNNER WORKDIR capsules|guns|lightning
+usage: e2e_driver.py RUNNER WORKDIR capsules|split|guns|lightning
 WORKDIR holds a copy of the data directory in WORKDIR/data; the board set there is replaced.
 """
 import glob
@@ -215,9 +215,10 @@ def check_effect(kind, before, after, sizes, later):
     return "kind %d" % kind
 
 
-def first_pass(r, clock, frames):
+def first_pass(r, clock, frames, setup=()):
     dump_dir = os.path.join(r.work, "pass1")
-    lines = START + ["autopilot on"] + per_frame_dumps(dump_dir, 1, frames) + ["run 1"]
+    lines = START + list(setup) + ["autopilot on"] + per_frame_dumps(dump_dir, 1, frames)
+    lines += ["run 1"]
     r.run(lines, clock, dump_dir)
     dumps = r.dumps(dump_dir)
     game = {f: d for f, d in dumps.items() if d["screen"] == "game"}
@@ -233,13 +234,15 @@ def first_pass(r, clock, frames):
     return frames_in_game, capsule_tracks(frames_in_game, r.sizes)
 
 
-def second_pass(r, clock, track):
-    """Plays the first pass's game again and holds the paddle under the capsule as it falls."""
+def second_pass(r, clock, track, setup=(), start=None):
+    """Plays the first pass's game again and holds the paddle under the capsule as it falls,
+    from some frames before it arrives or from `start` on."""
     w, h = r.sizes[track["kind"] + 35]
     path = track["path"]
-    # The frame in which the capsule first reaches the paddle's band, and some frames before.
-    arrive = min(f for f, c in path.items() if c["y"] + h >= PADDLE_Y - 10)
-    start = max(track["start"] + 1, arrive - 6)
+    if start is None:
+        # The frame in which the capsule first reaches the paddle's band, and some before.
+        arrive = min(f for f, c in path.items() if c["y"] + h >= PADDLE_Y - 10)
+        start = max(track["start"] + 1, arrive - 6)
     dump_dir = os.path.join(r.work, "pass2")
     timed = [(start, "autopilot off")]
     for f in range(start, track["endFrame"] + 8):
@@ -250,7 +253,7 @@ def second_pass(r, clock, track):
     for f in range(start - 1, track["endFrame"] + 40):
         timed.append((f + 1, "dump %s/%d.json" % (dump_dir, f)))
     timed.sort(key=lambda t: t[0])
-    lines = START + ["autopilot on"] + ["at %d %s" % t for t in timed] + ["run 1"]
+    lines = START + list(setup) + ["autopilot on"] + ["at %d %s" % t for t in timed] + ["run 1"]
     r.run(lines, clock, dump_dir)
     return r.dumps(dump_dir)
 
@@ -268,7 +271,9 @@ def verify_catch(frames, track, r):
     return check_effect(track["kind"], frames[f - 1], frames[f], r.sizes, later)
 
 
-KNOWN_CLOCKS = [1000, 1007, 1014, 1028, 1042, 1070, 1084, 1091]
+KNOWN_CLOCKS = [1000, 1001, 1002, 1004, 1007, 1014, 1028, 1042, 1070, 1084]
+KNOWN_SPLIT_CLOCKS = [1010]
+CAPSULE_SPLIT = 12
 
 
 def capsules(r):
@@ -311,6 +316,39 @@ def capsules(r):
         print("kind %2d caught (clock %d, frame %d, %s)" % ((kind,) + results[kind]))
     if wanted:
         fail("kinds never caught: %s" % sorted(wanted))
+
+
+def held_split(r):
+    """A split capsule caught while a ball rests on the paddle: the held ball's twin is held
+    too and one speed level slower. With CTRL+F2's catch the ball is held when it comes down;
+    the autopilot is switched off before it launches the ball again, and the paddle, with the
+    ball on it, goes under the capsule."""
+    write_boards(os.path.join(r.data, "default.bds"), [capsule_board()])
+    setup = ["keydown CONTROL", "key F2", "keyup CONTROL"]
+    held = lambda d: any(b["held"] == 1 for b in d["balls"])
+    for clock in KNOWN_SPLIT_CLOCKS + list(range(1000, 1300)):
+        frames, tracks = first_pass(r, clock, 2500, setup)
+        for track in tracks:
+            if track["kind"] != CAPSULE_SPLIT or track["end"] == "gone":
+                continue
+            landings = [f for f in range(track["start"] + 1, track["endFrame"] - 2)
+                        if f - 1 in frames and held(frames[f]) and not held(frames[f - 1])]
+            if not landings:
+                continue
+            frames2 = second_pass(r, clock, track, setup, start=landings[0] + 1)
+            caught = caught_in(frames2, CAPSULE_SPLIT, r.sizes)
+            if caught is None or not held(frames2[caught["endFrame"] - 1]):
+                continue
+            message = verify_catch(frames2, caught, r)
+            if message is not None:
+                fail("split with a held ball, clock %d frame %d: %s"
+                     % (clock, caught["endFrame"], message))
+            balls = frames2[caught["endFrame"]]["balls"]
+            print("clock %d frame %d: balls after the split %s" % (
+                clock, caught["endFrame"],
+                [(b["held"], b["speed"], b["dx"]) for b in balls]))
+            return
+    fail("no split capsule caught with a ball held")
 
 
 # ---- Guns
@@ -424,7 +462,8 @@ def check_hum(frames, game, strike):
 def main():
     runner, work, what = sys.argv[1], sys.argv[2], sys.argv[3]
     r = Runner(runner, work)
-    {"capsules": capsules, "guns": guns, "lightning": lightning}[what](r)
+    checks = {"capsules": capsules, "split": held_split, "guns": guns, "lightning": lightning}
+    checks[what](r)
     print("ok")
 
 
