@@ -21,7 +21,9 @@ PADDLE_Y = 450
 # Launch velocities at speed 5 by angle.
 VELOCITY = {30: (5, -2), 45: (4, -3), 60: (3, -4), 75: (1, -4), 105: (-1, -4), 120: (-2, -4),
             135: (-4, -3), 150: (-5, -2)}
-SOUND_BOING, SOUND_WOWPULSE, SOUND_PADEXPLO, SOUND_SWORDSWI = 0, 7, 14, 16
+SOUND_BOING, SOUND_EFFECT, SOUND_WOWPULSE, SOUND_PADEXPLO, SOUND_SWORDSWI, SOUND_GLASS = (
+    0, 1, 7, 14, 16, 19)
+SOUND_EXPLOSIONS = (30, 31, 32)
 
 
 def fail(message):
@@ -155,7 +157,9 @@ def check_zones():
 
 def check_play():
     """Bricks vanish with their score; a lost ball costs a life and leaves the board as it was."""
-    write_boards({0: {(c, 14): 1 for c in range(20)} | {(c, 8): 3 for c in range(20)}})
+    board = {(c, 14): 1 for c in range(20)} | {(c, 8): 3 for c in range(20)}
+    board |= {(c, 16): 7 for c in range(0, 20, 2)} | {(c, 16): 8 for c in range(1, 20, 4)}
+    write_boards({0: board})
     dumps = run(ENTER_GAME + ["autopilot on"] + frames(900, "p"), "play")
     hits = 0
     for i in range(1, 900):
@@ -176,9 +180,22 @@ def check_play():
         hits += 1
     if hits < 3:
         fail(f"only {hits} bricks destroyed in 900 frames")
-    three_hits = [k for k in range(400) if dumps["p899.json"]["grid"][k] in (4, 5)]
-    if not three_hits:
-        fail("no three-hit brick was weakened")
+    # Each kind's own sound in the frame its cell changes.
+    changes = {(3, 4): SOUND_EFFECT, (4, 5): SOUND_EFFECT, (7, 6): SOUND_GLASS}
+    heard = set()
+    for i in range(1, 900):
+        before, after = dumps[f"p{i - 1}.json"], dumps[f"p{i}.json"]
+        for k in range(400):
+            slot = changes.get((before["grid"][k], after["grid"][k]))
+            if slot is not None:
+                if not sounds_in(after, after["frame"], slot):
+                    fail(f"frame {after['frame']}: no sound {slot} for a brick turning "
+                         f"{before['grid'][k]} -> {after['grid'][k]}")
+                heard.add(slot)
+        if any(s["slot"] in SOUND_EXPLOSIONS and s["op"] == "play" for s in after["sounds"]):
+            heard.add(SOUND_EXPLOSIONS)
+    if heard != {SOUND_EFFECT, SOUND_GLASS, SOUND_EXPLOSIONS}:
+        fail(f"sounds heard for brick kinds: {heard}")
 
     # Launch, then keep the paddle far from where the ball comes down.
     dumps = run(ENTER_GAME + ["click left", "run 20", "mouse 60 300"] + frames(400, "l"), "lose")
