@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core zlib1g-dev
-  xvfb xfonts-base xdotool imagemagick fluidsynth sox lbreakout2
+  xvfb xfonts-base xdotool imagemagick fluidsynth sox lbreakout2 python3
 )
 
 missing=()
