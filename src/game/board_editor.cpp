@@ -1,9 +1,246 @@
 #include "game/board_editor.h"
 
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "game/boards.h"
+#include "shell/screens.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/draw.h"
+#include "video/palette.h"
+#include "video/pcx.h"
+#include "video/present.h"
+#include "video/sprites.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+ClickRegion regionTable[MAX_REGIONS];
+int regionCount = 0;
+int selectedKind = 1;
+int pointerX = 0;
+int pointerY = 0;
+
+namespace {
+
+constexpr int PALETTE_KINDS = 22;
+// The pointer sprites of "mainmenu.sbk": the arrow, and the hand over a palette brick.
+constexpr int POINTER_BANK = 2;
+constexpr int POINTER_ARROW = 4;
+constexpr int POINTER_HAND = 6;
+
+struct HelpLine {
+    int baseline;
+    const char* text;
+};
+
+const HelpLine HELP_LINES[] = {
+    {380, "+           -- Next Board"},  {390, "-           -- Previous Board"},
+    {400, "BKSP  -- Clear Board"},       {410, "L           -- Load Boards"},
+    {420, "S           -- Save Boards"}, {430, "CTRL  -- Hold to Draw"},
+};
+
+void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
+    if (dest == nullptr || source == nullptr) {
+        return;
+    }
+    RECT whole{0, 0, 640, 480};
+    dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
+}
+
+// Strictly inside the grid: a click on its left or top edge goes to the palette test.
+bool insideGrid(int x, int y) {
+    return x > GRID_LEFT && x < GRID_LEFT + GRID_COLUMNS * CELL_WIDTH && y > GRID_TOP &&
+           y < GRID_TOP + GRID_ROWS * CELL_HEIGHT;
+}
+
+int clampCell(int value) {
+    return value < 0 ? 0 : (value > GRID_COLUMNS - 1 ? GRID_COLUMNS - 1 : value);
+}
+
+void putKindUnderPointer(int kind) {
+    const int column = clampCell((pointerX - GRID_LEFT) / CELL_WIDTH);
+    const int row = clampCell((pointerY - GRID_TOP) / CELL_HEIGHT);
+    brickGrid[column + GRID_COLUMNS * row] = static_cast<std::int8_t>(kind);
+    drawBrickCell(column, row, 0);
+    storeBoard(boardIndex);
+}
+
+void showBoard(int index) {
+    boardIndex = index;
+    loadBoard(boardIndex);
+    paintCurrentScreen();
+}
+
+} // namespace
+
+void initRegions(int n) {
+    regionCount = n + 1;
+    for (int i = 0; i <= regionCount && i < MAX_REGIONS; ++i) {
+        regionTable[i] = ClickRegion{0, 0, 0, 0, 0};
+    }
+}
+
+void setRegion(int i, int left, int top, int right, int bottom) {
+    if (i < 0 || i >= MAX_REGIONS) {
+        return;
+    }
+    regionTable[i] = ClickRegion{left, top, right, bottom, 1};
+}
+
+int regionAt(int x, int y) {
+    int hit = 0;
+    for (int i = 1; i < regionCount && i < MAX_REGIONS; ++i) {
+        const ClickRegion& r = regionTable[i];
+        if (r.active && r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) {
+            hit = i;
+        }
+    }
+    return hit;
+}
+
+void drawPalette() {
+    setDrawTarget(display.backgroundSurface);
+    int x = 20;
+    int y = 385;
+    for (int kind = 1; kind <= PALETTE_KINDS; ++kind) {
+        drawSpriteOpaque(brickSprite(kind), x, y);
+        setRegion(kind, x, y, x + CELL_WIDTH, y + CELL_HEIGHT);
+        x += 32;
+        if (x > 280) {
+            x = 20;
+            y += 17;
+        }
+    }
+}
+
+void drawEditorInfo() {
+    drawSpriteOpaque(brickSprite(selectedKind), 25, 5);
+    if (drawTarget != nullptr && display.pictureSurface != nullptr) {
+        RECT strip{65, 5, 639, 20};
+        drawTarget->BltFast(65, 5, display.pictureSurface, &strip, DDBLTFAST_WAIT);
+    }
+    const std::string number = std::to_string(boardIndex + 1);
+    drawText(75, 17, static_cast<int>(number.size()), number.c_str());
+    for (const HelpLine& line : HELP_LINES) {
+        drawText(360, line.baseline, static_cast<int>(std::strlen(line.text)), line.text);
+    }
+}
+
 namespace boardEditor {
-void enter() {}
-void paint() {}
-void frame() {}
-void onKey(int) {}
-void leave(int) {}
+
+void enter() {
+    resetDirtyRects();
+    clearSurface(display.pictureSurface, 0);
+    loadPcx(display.pictureSurface, "mbbkgrnd.pcx", PCX_PALETTE_TARGET, 0, 0);
+    loadSpriteBank(0, 1, "mball2.sbk");
+    loadSpriteBank(1, 1, "sfont.sbk");
+    loadSpriteBank(2, 1, "mainmenu.sbk");
+    selectSpriteBank(0);
+    selectFontBank(1);
+    setRestoreSource(display.backgroundSurface);
+    setTrackTarget(display.windowed ? display.frontSurface : display.backSurface);
+    selectedKind = 1;
+    initRegions(23);
+    boardIndex = 0;
+    loadBoard(0);
+    paintCurrentScreen();
+    fadePalette(1, 6, 0, 255, FADE_IN);
+}
+
+void paint() {
+    clearSurface(display.frontSurface, 0);
+    if (!display.windowed) {
+        clearSurface(display.backSurface, 0);
+    }
+    clearSurface(display.backgroundSurface, 0);
+    copyWholeSurface(display.backgroundSurface, display.pictureSurface);
+    drawBrickGrid(0);
+    drawPalette();
+    drawEditorInfo();
+    copyWholeSurface(display.frontSurface, display.backgroundSurface);
+    if (!display.windowed) {
+        copyWholeSurface(display.backSurface, display.backgroundSurface);
+    }
+}
+
+void frame() {
+    if (display.windowed) {
+        waitFrames(1);
+    }
+    eraseDirtyRects();
+    pointerX = input.mouseX > 599 ? 599 : (input.mouseX < 8 ? 8 : input.mouseX);
+    pointerY = input.mouseY > 447 ? 447 : input.mouseY;
+    selectSpriteBank(POINTER_BANK);
+    drawSpriteTracked(regionAt(pointerX, pointerY) != 0 ? POINTER_HAND : POINTER_ARROW, pointerX,
+                      pointerY);
+    selectSpriteBank(0);
+    if (!display.windowed) {
+        presentFrame();
+    }
+    // With CTRL held the button stays pressed, so every frame paints under the pointer.
+    if (input.mouseButton == 1) {
+        if (insideGrid(pointerX, pointerY)) {
+            putKindUnderPointer(selectedKind);
+        } else if (const int kind = regionAt(pointerX, pointerY); kind != 0) {
+            selectedKind = kind;
+            drawEditorInfo();
+            markDirtyBoth(0, 0, 639, 49);
+        }
+        if (!input.ctrlHeld) {
+            input.mouseButton = 0;
+        }
+    }
+    if (input.mouseButton == 2) {
+        if (insideGrid(pointerX, pointerY)) {
+            putKindUnderPointer(BRICK_EMPTY);
+        }
+        if (!input.ctrlHeld) {
+            input.mouseButton = 0;
+        }
+    }
+}
+
+void onKey(int virtualKey) {
+    switch (virtualKey & 0xFF) {
+    case VK_OEM_PLUS:
+        storeBoard(boardIndex);
+        showBoard(boardIndex + 1 > BOARD_COUNT - 1 ? BOARD_COUNT - 1 : boardIndex + 1);
+        break;
+    case VK_OEM_MINUS:
+        storeBoard(boardIndex);
+        showBoard(boardIndex - 1 < 0 ? 0 : boardIndex - 1);
+        break;
+    case VK_BACK:
+        // The set itself changes only at the next store.
+        std::memset(brickGrid, 0, sizeof(brickGrid));
+        paintCurrentScreen();
+        break;
+    case 'L':
+        loadBoardSet("default.bds");
+        showBoard(0);
+        break;
+    case 'S':
+        storeBoard(boardIndex);
+        if (!saveBoardSet("default.bds")) {
+            std::fputs("pelloid: could not save default.bds\n", stderr);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void leave(int full) {
+    if (!full) {
+        return;
+    }
+    fadePalette(1, 6, 0, 255, FADE_OUT);
+    clearSurface(display.frontSurface, 0);
+    freeAllSpriteBanks();
+    freeAllSounds();
+    stopSong();
+}
+
 } // namespace boardEditor
