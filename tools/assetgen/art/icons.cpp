@@ -54,8 +54,8 @@ std::vector<uint8_t> renderIcon(int size) {
             const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
             Rgb col = ny < 0.1f ? mix(rgb(150, 190, 250), rgb(250, 252, 255), clamp01(-ny * 1.4f))
                                 : mix(rgb(40, 50, 80), rgb(160, 170, 200), clamp01(ny * 1.4f));
-            const float spec = std::pow(clamp01(-0.45f * nx - 0.55f * ny + 0.7f * nz), 18.0f);
-            col = mix(col, rgb(255, 255, 255), spec);
+            const float glint = std::pow(clamp01(-0.45f * nx - 0.55f * ny + 0.7f * nz), 18.0f);
+            col = mix(col, rgb(255, 255, 255), glint);
             return mix(col, rgb(20, 24, 40), smooth(0.85f, 1.0f, std::sqrt(nx * nx + ny * ny)));
         });
     // The paddle.

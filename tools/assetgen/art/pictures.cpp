@@ -192,15 +192,23 @@ IndexedImage finish(const Canvas& c, const PaletteMask& mask) {
     return quantize(c, mask, 10.0f);
 }
 
-} // namespace
-
 // ---- The intro: only its top band shows whole (with two chrome bars copied over it from
 // lower down), and its scroller ribbon, which the screen shifts and waves.
 
-bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
-    Canvas c(SCREEN_W, SCREEN_H);
-    fillRect(c, 0, 0, SCREEN_W, SCREEN_H, rgb(0, 0, 0));
-    // The logo band: a night sky with a glow along its horizon.
+Rgb introLogoFill(float h, int, int) {
+    if (h > 0.5f) {
+        return mix(paletteRgb(CRIMSON_FIRST + 10), rgb(255, 245, 235), smooth(0.5f, 1.0f, h));
+    }
+    if (h > 0.44f) {
+        return paletteRgb(CRIMSON_FIRST + 3);
+    }
+    return mix(paletteRgb(CRIMSON_FIRST + 5), paletteRgb(CRIMSON_FIRST + 12),
+               smooth(0.0f, 0.44f, h));
+}
+
+// The logo band (rows 19 to 154): a night sky glowing at its horizon, the name in red chrome
+// with a neon rim in the entry the intro pulses.
+bool paintIntroLogo(Canvas& c, const std::string& assetsDir) {
     verticalGradient(c, 0, 19, SCREEN_W, 155, [](float t) {
         return mix(navy(0.02f), mix(navy(0.3f), paletteRgb(PURPLE_FIRST + 4), 0.5f),
                    std::pow(t, 1.6f));
@@ -218,42 +226,18 @@ bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
     if (!rasteriseText(assetsDir, "DejaVuSans-Bold.ttf", 92, "PELLOID", 4, logo)) {
         return false;
     }
-    const int logoLeft = centredLeft(logo, 320);
-    const int logoBase = 114;
-    paintText(
-        c, logo, logoLeft, logoBase,
-        [](float h, int, int) {
-            if (h > 0.5f) {
-                return mix(paletteRgb(CRIMSON_FIRST + 10), rgb(255, 245, 235),
-                           smooth(0.5f, 1.0f, h));
-            }
-            if (h > 0.44f) {
-                return paletteRgb(CRIMSON_FIRST + 3);
-            }
-            return mix(paletteRgb(CRIMSON_FIRST + 5), paletteRgb(CRIMSON_FIRST + 12),
-                       smooth(0.0f, 0.44f, h));
-        },
-        rgb(20, 4, 10), 2);
-    // The pulsing neon rim: the intro runs entry 189 through cool blues.
-    indexText(c, logo, logoLeft, logoBase, nullptr, 4, INTRO_PULSE);
-    // Repaint the letters over the ring's inner part so the dark rim stays.
-    paintText(
-        c, logo, logoLeft, logoBase,
-        [](float h, int, int) {
-            if (h > 0.5f) {
-                return mix(paletteRgb(CRIMSON_FIRST + 10), rgb(255, 245, 235),
-                           smooth(0.5f, 1.0f, h));
-            }
-            if (h > 0.44f) {
-                return paletteRgb(CRIMSON_FIRST + 3);
-            }
-            return mix(paletteRgb(CRIMSON_FIRST + 5), paletteRgb(CRIMSON_FIRST + 12),
-                       smooth(0.0f, 0.44f, h));
-        },
-        rgb(20, 4, 10), 2);
+    const int left = centredLeft(logo, 320);
+    const int baseline = 114;
+    // The ring first, then the letters with their dark rim over its inner part.
+    indexText(c, logo, left, baseline, nullptr, 4, INTRO_PULSE);
+    paintText(c, logo, left, baseline, introLogoFill, rgb(20, 4, 10), 2);
+    return true;
+}
 
-    // The two chrome bars the screen copies over the band: one to its top, one under the logo.
-    auto bar = [&](int y0) {
+// The two chrome bars the screen copies over the band: one to its top, one under the logo,
+// that one with the subtitle.
+bool paintIntroBars(Canvas& c, const std::string& assetsDir) {
+    for (int y0 : {335, 362}) {
         for (int y = y0; y < y0 + 18; ++y) {
             const float t = float(y - y0) / 17.0f;
             const float p = t < 0.5f ? 0.55f + 0.45f * std::sin(PI * t * 1.6f)
@@ -266,12 +250,8 @@ bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
             c.set(x, y0, paletteRgb(GOLD_FIRST + 6));
             c.set(x, y0 + 17, paletteRgb(GOLD_FIRST + 1));
         }
-    };
-    bar(335);
-    bar(362);
-    for (int x = 10; x < SCREEN_W; x += 40) {
-        for (int k = 0; k < 2; ++k) {
-            const float cy = k == 0 ? 343.5f : 370.5f;
+        const float cy = float(y0) + 8.5f;
+        for (int x = 10; x < SCREEN_W; x += 40) {
             fillShape(
                 c, x - 3, int(cy) - 3, x + 4, int(cy) + 4,
                 [=](float px, float py) { return sdCircle(px, py, float(x) + 0.5f, cy, 2.2f); },
@@ -291,9 +271,12 @@ bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
         c, subtitle, centredLeft(subtitle, 320), 376,
         [](float h, int, int) { return mix(paletteRgb(GOLD_FIRST + 4), rgb(255, 250, 220), h); },
         rgb(0, 0, 0), 0);
+    return true;
+}
 
-    // The scroller ribbon: every column alike, since the screen shifts the strip left and keeps
-    // feeding it from its right edge.
+// The scroller ribbon, rows 440 to 475, with every column alike: the screen shifts the strip
+// left and keeps feeding it from its right edge.
+void paintIntroRibbon(Canvas& c) {
     for (int y = 440; y < 476; ++y) {
         const float t = float(y - 440) / 35.0f;
         Rgb col;
@@ -306,6 +289,122 @@ bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
             c.set(x, y, col);
         }
     }
+}
+
+// ---- The main menu: a starry sky over a flowing grid floor, the banner panel ringed with chase
+// lights, a glass plate for the two large lines.
+
+constexpr int MENU_HORIZON = 338;
+
+void paintMenuSky(Canvas& c) {
+    verticalGradient(c, 0, 0, SCREEN_W, MENU_HORIZON, [](float t) {
+        return mix(mix(navy(0.03f), navy(0.12f), t), paletteRgb(PURPLE_FIRST + 4),
+                   std::pow(t, 2.2f) * 0.8f);
+    });
+    stars(c, 0, 14, SCREEN_W, MENU_HORIZON - 20, 260, 21);
+    // A low sun sinking behind the horizon, striped the way sunsets were in those years.
+    const float sunRadius = 62.0f;
+    for (int y = MENU_HORIZON - 64; y < MENU_HORIZON; ++y) {
+        for (int x = 250; x < 390; ++x) {
+            const float d = std::sqrt(std::pow(float(x) - 320.0f, 2.0f) +
+                                      std::pow(float(y - MENU_HORIZON), 2.0f));
+            const int up = MENU_HORIZON - y;
+            if (d > sunRadius + 1 || (up < 36 && (up % 9) < (5 - up / 9))) {
+                continue;
+            }
+            c.blend(x, y,
+                    mix(paletteRgb(CRIMSON_FIRST + 8), paletteRgb(GOLD_FIRST + 5),
+                        float(up) / sunRadius),
+                    smooth(sunRadius + 1, sunRadius - 1, d));
+        }
+    }
+}
+
+// The floor: grid lines in the flowing range, so the rotation makes them run toward the player.
+void paintMenuFloor(Canvas& c) {
+    for (int y = MENU_HORIZON; y < SCREEN_H; ++y) {
+        // A haze over the far floor, where the grid would crowd into noise.
+        const float haze = std::exp(-float(y - MENU_HORIZON) / 10.0f);
+        const Rgb ground = mix(paletteRgb(SHADOW_FIRST + 1), paletteRgb(SHADOW_FIRST),
+                               float(y - MENU_HORIZON) / 140.0f);
+        for (int x = 0; x < SCREEN_W; ++x) {
+            c.set(x, y, mix(ground, paletteRgb(PURPLE_FIRST + 4), 0.7f * haze));
+        }
+    }
+    // Perspective: a floor row at y lies at depth 900 / (y - horizon); lines run every 4 units
+    // of depth across and every 20 units of width along, the colour stepping with depth.
+    auto depth = [](int y) { return 900.0f / float(y - MENU_HORIZON); };
+    for (int y = MENU_HORIZON + 2; y < 455; ++y) {
+        const float d = depth(y);
+        const int flow = MENU_FLOW_FIRST + (64 - int(d * 0.8f) % 16) % 16;
+        const bool across = d - depth(y + 1) < 1.3f && int(d / 4.0f) != int(depth(y + 1) / 4.0f);
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const float world = (float(x) + 0.5f - 320.0f) * d / 30.0f;
+            const float nearest = std::round(world / 20.0f) * 20.0f;
+            const float px = std::abs(world - nearest) * 30.0f / d;
+            if (across || (d < 45.0f && px < 0.5f + 0.3f * float(y - MENU_HORIZON) / 120.0f)) {
+                c.setIndex(x, y, flow);
+            }
+        }
+    }
+    for (int x = 0; x < SCREEN_W; ++x) {
+        c.setIndex(x, MENU_HORIZON, MENU_FLOW_FIRST);
+        c.setIndex(x, MENU_HORIZON + 1, MENU_FLOW_FIRST + 8);
+    }
+}
+
+// Top strip for the last score and version; bottom strip for the two small lines.
+void paintMenuStrips(Canvas& c) {
+    verticalGradient(c, 0, 0, SCREEN_W, 14,
+                     [](float t) { return mix(rgb(0, 0, 0), navy(0.06f), t); });
+    verticalGradient(c, 0, 456, SCREEN_W, SCREEN_H,
+                     [](float t) { return mix(navy(0.06f), rgb(0, 0, 0), t); });
+    for (int x = 0; x < SCREEN_W; ++x) {
+        c.set(x, 14, grey(0.3f));
+        c.set(x, 455, grey(0.3f));
+        for (int y = 456; y < SCREEN_H; ++y) {
+            c.clearIndex(x, y);
+        }
+    }
+}
+
+// The banner panel, dark so the dots show: the screen restores (112, 37)-(530, 115) from here
+// at every step of the banner.
+void paintMenuBannerPanel(Canvas& c) {
+    chromeFrame(c, 102, 27, 541, 121, 5);
+    fillRect(c, 107, 32, 536, 116, rgb(4, 4, 12));
+    for (int y = 32; y < 116; ++y) {
+        for (int x = 107; x < 536; ++x) {
+            c.blend(x, y, rgb(90, 110, 200), 0.06f * std::exp(-float(y - 32) / 10.0f));
+        }
+    }
+    chaseBulbs(c, 104, 29, 538, 118, 12, CHASE_FIRST, 8);
+}
+
+// The glass plate behind the large lines at baselines 210 and 250, edged with flowing neon.
+void paintMenuPlate(Canvas& c) {
+    glassPanel(c, 30, 178, 610, 262, rgb(2, 2, 10), 0.72f);
+    for (int x = 30; x < 610; ++x) {
+        const int flow = MENU_FLOW_FIRST + (x / 5) % 16;
+        const int back = MENU_FLOW_FIRST + (15 - (x / 5) % 16);
+        c.setIndex(x, 176, flow);
+        c.setIndex(x, 177, flow);
+        c.setIndex(x, 262, back);
+        c.setIndex(x, 263, back);
+        c.set(x, 175, grey(0.2f));
+        c.set(x, 264, grey(0.2f));
+    }
+}
+
+} // namespace
+
+bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
+    Canvas c(SCREEN_W, SCREEN_H);
+    fillRect(c, 0, 0, SCREEN_W, SCREEN_H, rgb(0, 0, 0));
+    if (!paintIntroLogo(c, assetsDir) || !paintIntroBars(c, assetsDir)) {
+        return false;
+    }
+    paintIntroRibbon(c);
     out = finish(c, introMask());
     // The ribbon must stay free of dither so its columns are identical.
     for (int y = 440; y < 476; ++y) {
@@ -316,99 +415,13 @@ bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
     return true;
 }
 
-// ---- The main menu: a starry sky over a flowing grid floor, the banner panel ringed with chase
-// lights, a glass plate for the two large lines and a call to play.
-
 bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
     Canvas c(SCREEN_W, SCREEN_H);
-    const int horizon = 338;
-    verticalGradient(c, 0, 0, SCREEN_W, horizon, [](float t) {
-        return mix(mix(navy(0.03f), navy(0.12f), t), paletteRgb(PURPLE_FIRST + 4),
-                   std::pow(t, 2.2f) * 0.8f);
-    });
-    stars(c, 0, 14, SCREEN_W, horizon - 20, 260, 21);
-    // A low sun sinking behind the horizon, striped the way sunsets were in those years.
-    const float sunRadius = 62.0f;
-    for (int y = horizon - 64; y < horizon; ++y) {
-        for (int x = 250; x < 390; ++x) {
-            const float d = std::sqrt(std::pow(float(x) - 320.0f, 2.0f) +
-                                      std::pow(float(y) - float(horizon), 2.0f));
-            if (d > sunRadius + 1) {
-                continue;
-            }
-            const int up = horizon - y;
-            const float t = float(up) / sunRadius;
-            if (up < 36 && (up % 9) < (5 - up / 9)) {
-                continue;
-            }
-            c.blend(x, y, mix(paletteRgb(CRIMSON_FIRST + 8), paletteRgb(GOLD_FIRST + 5), t),
-                    smooth(sunRadius + 1, sunRadius - 1, d));
-        }
-    }
-    // The floor: grid lines in the flowing range, so the rotation makes them run toward the player.
-    for (int y = horizon; y < SCREEN_H; ++y) {
-        for (int x = 0; x < SCREEN_W; ++x) {
-            // A haze over the far floor, where the grid would crowd into noise.
-            const float haze = std::exp(-float(y - horizon) / 10.0f);
-            c.set(x, y,
-                  mix(mix(paletteRgb(SHADOW_FIRST + 1), paletteRgb(SHADOW_FIRST),
-                          float(y - horizon) / 140.0f),
-                      paletteRgb(PURPLE_FIRST + 4), 0.7f * haze));
-        }
-    }
-    // Perspective: a floor row at y lies at depth 900 / (y - horizon); lines run every 4 units
-    // of depth across and every 20 units of width along, the colour stepping with depth.
-    auto depth = [&](int y) { return 900.0f / float(y - horizon); };
-    for (int y = horizon + 2; y < 455; ++y) {
-        const float d = depth(y);
-        const int flow = MENU_FLOW_FIRST + (64 - int(d * 0.8f) % 16) % 16;
-        const bool across = d - depth(y + 1) < 1.3f && int(d / 4.0f) != int(depth(y + 1) / 4.0f);
-        for (int x = 0; x < SCREEN_W; ++x) {
-            const float world = (float(x) + 0.5f - 320.0f) * d / 30.0f;
-            const float nearest = std::round(world / 20.0f) * 20.0f;
-            const float px = std::abs(world - nearest) * 30.0f / d;
-            if (across || (d < 45.0f && px < 0.5f + 0.3f * float(y - horizon) / 120.0f)) {
-                c.setIndex(x, y, flow);
-            }
-        }
-    }
-    for (int x = 0; x < SCREEN_W; ++x) {
-        c.setIndex(x, horizon, MENU_FLOW_FIRST);
-        c.setIndex(x, horizon + 1, MENU_FLOW_FIRST + 8);
-    }
-    // Top strip for the last score and version; bottom strip for the two small lines.
-    verticalGradient(c, 0, 0, SCREEN_W, 14,
-                     [](float t) { return mix(rgb(0, 0, 0), navy(0.06f), t); });
-    for (int x = 0; x < SCREEN_W; ++x) {
-        c.set(x, 14, grey(0.3f));
-    }
-    verticalGradient(c, 0, 456, SCREEN_W, SCREEN_H,
-                     [](float t) { return mix(navy(0.06f), rgb(0, 0, 0), t); });
-    for (int x = 0; x < SCREEN_W; ++x) {
-        c.set(x, 455, grey(0.3f));
-        c.clearIndex(x, 455);
-    }
-    // The banner panel: the screen restores (112, 37)-(530, 115) from here at every step.
-    chromeFrame(c, 102, 27, 541, 121, 5);
-    fillRect(c, 107, 32, 536, 116, rgb(4, 4, 12));
-    for (int y = 32; y < 116; ++y) {
-        for (int x = 107; x < 536; ++x) {
-            const float v = 0.06f * std::exp(-float(y - 32) / 10.0f);
-            c.blend(x, y, rgb(90, 110, 200), v);
-        }
-    }
-    chaseBulbs(c, 104, 29, 538, 118, 12, CHASE_FIRST, 8);
-    // The glass plate for the two large lines, edged with flowing neon.
-    glassPanel(c, 30, 178, 610, 262, rgb(2, 2, 10), 0.72f);
-    for (int x = 30; x < 610; ++x) {
-        const int flow = MENU_FLOW_FIRST + (x / 5) % 16;
-        c.setIndex(x, 176, flow);
-        c.setIndex(x, 177, flow);
-        c.setIndex(x, 262, MENU_FLOW_FIRST + (15 - (x / 5) % 16));
-        c.setIndex(x, 263, MENU_FLOW_FIRST + (15 - (x / 5) % 16));
-        c.set(x, 175, grey(0.2f));
-        c.set(x, 264, grey(0.2f));
-    }
+    paintMenuSky(c);
+    paintMenuFloor(c);
+    paintMenuStrips(c);
+    paintMenuBannerPanel(c);
+    paintMenuPlate(c);
     PixelFont font;
     if (!readPixelFont(assetsDir, font)) {
         return false;

@@ -338,8 +338,8 @@ void sphere(Canvas& c, float cx, float cy, float r,
             const float d2 = nx * nx + ny * ny;
             const float nz = std::sqrt(std::max(0.0f, 1 - d2));
             Rgb col = env(nx, ny, nz);
-            const float spec = std::pow(clamp01(-0.45f * nx - 0.55f * ny + 0.7f * nz), 18.0f);
-            col = mix(col, rgb(255, 255, 255), spec);
+            const float glint = std::pow(clamp01(-0.45f * nx - 0.55f * ny + 0.7f * nz), 18.0f);
+            col = mix(col, rgb(255, 255, 255), glint);
             return mix(col, rim, smooth(0.72f, 1.0f, std::sqrt(d2)));
         });
 }
