@@ -151,6 +151,20 @@ def count(grid, kind):
     return sum(1 for k in grid if k == kind)
 
 
+def effect_can_show(kind, before, after):
+    """Whether the board and the balls around a catch can show the kind's effect: the brick
+    kinds it changes are there, and no ball was lost in the same frame."""
+    if kind == 2:
+        return count(before["grid"], 2) > 0
+    if kind in (4, 6):
+        return count(before["grid"], 8) > 0
+    if kind in (3, 7, 15, 18):
+        return len(before["balls"]) == len(after["balls"])
+    if kind == 12:
+        return all(b["y"] < 400 or b["held"] for b in before["balls"])
+    return True
+
+
 def check_effect(kind, before, after, sizes, later):
     """Whether the dumps around the catch show the capsule's effect; a message when not."""
     base = sizes[68][0]
@@ -266,8 +280,11 @@ def caught_in(frames, kind, sizes):
 
 
 def verify_catch(frames, track, r):
+    """None when the catch shows the effect, "skip" when it cannot, else what is wrong."""
     f = track["endFrame"]
     later = frames.get(f + 30) or frames[max(frames)]
+    if not effect_can_show(track["kind"], frames[f - 1], frames[f]):
+        return "skip"
     return check_effect(track["kind"], frames[f - 1], frames[f], r.sizes, later)
 
 
@@ -296,7 +313,7 @@ def capsules(r):
                 if message is None:
                     results[kind] = (clock, track["endFrame"], "autopilot")
                     wanted.discard(kind)
-                else:
+                elif message != "skip":
                     fail("kind %d caught at clock %d frame %d: %s"
                          % (kind, clock, track["endFrame"], message))
                 continue
@@ -307,6 +324,8 @@ def capsules(r):
             if caught is None:
                 continue
             message = verify_catch(frames2, caught, r)
+            if message == "skip":
+                continue
             if message is not None:
                 fail("kind %d caught at clock %d frame %d: %s"
                      % (kind, clock, caught["endFrame"], message))
@@ -340,6 +359,8 @@ def held_split(r):
             if caught is None or not held(frames2[caught["endFrame"] - 1]):
                 continue
             message = verify_catch(frames2, caught, r)
+            if message == "skip":
+                continue
             if message is not None:
                 fail("split with a held ball, clock %d frame %d: %s"
                      % (clock, caught["endFrame"], message))
