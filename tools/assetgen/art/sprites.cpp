@@ -673,7 +673,7 @@ Canvas blastFrame(int frame) {
     // Radius and heat through the life of the blast: a white flash that swells into a ball of
     // fire, burns down to embers and leaves smoke that thins away.
     const float grow = std::min(1.0f, float(frame + 1) / 9.0f);
-    const float radius = 6.0f + 15.0f * std::sqrt(grow);
+    const float radius = 6.0f + 12.0f * std::sqrt(grow);
     const float energy = frame < 3 ? 1.6f : 1.5f - 1.25f * float(frame - 3) / 18.0f;
     const float thin = frame < 12 ? 0.0f : float(frame - 12) / 10.0f;
     for (int y = 0; y < BLAST_H; ++y) {
@@ -707,7 +707,7 @@ Canvas blastFrame(int frame) {
         }
     }
     if (frame < 8) {
-        const float ring = 7.0f + 2.2f * float(frame);
+        const float ring = 7.0f + 1.7f * float(frame);
         for (int y = 0; y < BLAST_H; ++y) {
             for (int x = 0; x < BLAST_W; ++x) {
                 const float d = std::sqrt(std::pow(float(x) + 0.5f - cx, 2.0f) +
