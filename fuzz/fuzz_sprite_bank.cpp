@@ -1,0 +1,64 @@
+// Sprite banks: any bytes as an .sbk file load without reading past the data; every sprite
+// that loaded has the size its record gave and a surface of that size, and the count is the
+// number of sprites loaded. Loading twice and freeing leave nothing behind.
+#include "platform/ddraw/ddraw.h"
+#include "video/display.h"
+#include "video/sprites.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void setUpOnce() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pelloid_fuzz_sbk_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    DirectDrawCreate(nullptr, &display.directDraw, nullptr);
+    clearSpriteBanks();
+}
+
+void checkBank(int bank) {
+    const SpriteBank& b = spriteBanks[bank];
+    if (b.count < 0 || b.count > 254) {
+        __builtin_trap();
+    }
+    for (int i = 0; i < MAX_SPRITE_SLOTS; ++i) {
+        const Sprite* s = b.sprites[i];
+        if ((s != nullptr) != (i >= 1 && i <= b.count)) {
+            __builtin_trap();
+        }
+        if (s != nullptr && s->surface != nullptr &&
+            (s->surface->width != s->width || s->surface->height != s->height)) {
+            __builtin_trap();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    setUpOnce();
+    std::FILE* file = std::fopen("fuzz.sbk", "wb");
+    if (file == nullptr) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    const int videoMemory = size > 0 ? data[size - 1] & 1 : 0;
+    loadSpriteBank(1, videoMemory, "fuzz.sbk");
+    checkBank(1);
+    loadSpriteBank(1, videoMemory, "fuzz.sbk");
+    checkBank(1);
+    freeAllSpriteBanks();
+    return 0;
+}
