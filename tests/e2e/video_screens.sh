@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# What a player sees: screenshots of the intro, the menu and the game, paced by the blank and
+# in compatible mode, show the pictures, sprites and text through their palettes (a full
+# picture of many colours, never a black or one-colour screen); a missing sprite bank ends
+# the program with exit code 1 and a line naming the file.
+set -euo pipefail
+runner="$1"
+data="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$data" "$work/data"
+cd "$work"
+
+# Prints the number of distinct colours and the mean brightness (0..255) of a screenshot.
+measure() {
+    python3 - "$1" <<'EOF'
+import struct, sys, zlib
+png = open(sys.argv[1], 'rb').read()
+assert png[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+pos, idat, size = 8, b'', None
+while pos < len(png):
+    length, kind = struct.unpack('>I4s', png[pos:pos + 8])
+    body = png[pos + 8:pos + 8 + length]
+    if kind == b'IHDR':
+        size = struct.unpack('>II', body[:8])
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + length
+assert size == (640, 480), size
+raw = zlib.decompress(idat)
+stride = 1 + 640 * 3
+colours, total = set(), 0
+for y in range(480):
+    row = raw[y * stride + 1:(y + 1) * stride]
+    assert raw[y * stride] == 0, 'unexpected PNG filter'
+    for x in range(0, 640 * 3, 3):
+        colours.add(row[x:x + 3])
+    total += sum(row)
+print(len(colours), total // (640 * 480 * 3))
+EOF
+}
+
+check_full_picture() { # file, what
+    read -r colours brightness < <(measure "$1")
+    [ "$colours" -ge 64 ] || { echo "$2: only $colours colours"; exit 1; }
+    [ "$brightness" -ge 8 ] || { echo "$2: too dark ($brightness)"; exit 1; }
+}
+
+for refresh in 60 100; do
+    printf '%s\n' 'run 60' "screenshot intro-$refresh.png" 'key SPACE' 'run 40' \
+        "screenshot menu-$refresh.png" 'mouse 320 300' 'click left' 'run 40' \
+        "screenshot game-$refresh.png" 'dump game.json' |
+        "$runner" --data "$work/data" --refresh "$refresh" --script -
+    grep -q '"screen":"game"' game.json || { echo "no game at $refresh Hz: $(cat game.json)"; exit 1; }
+    for screen in intro menu game; do
+        check_full_picture "$screen-$refresh.png" "$screen at $refresh Hz"
+    done
+done
+
+# A sprite bank that cannot be read ends the program with 1 and says which.
+rm "$work/data/mball2.sbk"
+set +e
+printf '%s\n' 'run 30' 'key SPACE' 'run 30' 'mouse 320 300' 'click left' 'run 30' |
+    "$runner" --data "$work/data" --script - 2>err.txt
+code=$?
+set -e
+[ "$code" = 1 ] || { echo "missing bank: exit code $code"; exit 1; }
+grep -q 'mball2\.sbk' err.txt || { echo "missing bank not named: $(cat err.txt)"; exit 1; }
+echo ok
