@@ -572,7 +572,8 @@ TEST(ArtGenerator, WritesTheSameBytesOnEveryRun) {
     if (!fs::exists(generator)) {
         GTEST_SKIP() << "no generator at " << generator;
     }
-    const fs::path root = fs::path(::testing::TempDir()) / "pelloid-art-determinism";
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("pelloid-art-determinism-" + std::to_string(getpid()));
     fs::remove_all(root);
     for (const char* run : {"a", "b"}) {
         fs::create_directories(root / run);
