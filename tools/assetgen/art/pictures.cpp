@@ -592,7 +592,7 @@ IndexedImage paintBigBolt() {
         }
         main.pts.emplace_back(x, y);
     }
-    main.width = 1.0f;
+    main.width = 1.4f;
     strokes.push_back(main);
     for (int b = 0; b < 5; ++b) {
         const auto& from = main.pts[size_t(4 + dice.below(steps - 12))];
