@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Rewrites the golden replays' expectations (tests/golden) from the current build, after a
+# deliberate change of a rule, the data set or the dump. Commit them with the change.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build.sh release >/dev/null
+UPDATE=1 bash tests/golden/replay.sh build/release/pelloid-headless build/release/data
