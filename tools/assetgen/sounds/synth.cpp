@@ -256,15 +256,15 @@ void renderVoice(const VoiceRecipe& voice, size_t index, const SoundRecipe& reci
             t = std::fmod(t, recipe.length);
         }
         const double f = hz[static_cast<size_t>(i)];
-        const double index = curveAt(voice.fmIndex, t, timing.duration);
-        const double shift = fmRatio > 0 ? index * std::sin(2 * PI * fmPhase) / (2 * PI) : 0;
+        const double depth = curveAt(voice.fmIndex, t, timing.duration);
+        const double shift = fmRatio > 0 ? depth * std::sin(2 * PI * fmPhase) / (2 * PI) : 0;
         fmPhase = wrapPhase(fmPhase + fmRatio * f / recipe.rate);
         const double duty = std::clamp(curveAt(voice.duty, t, timing.duration), 0.01, 0.99);
         double x = oscillator.next(voice, f, duty, shift, recipe.rate, noise);
         x *= envelopeAt(voice, t, timing.duration);
         if (tremoloRate > 0) {
-            const double depth = curveAt(voice.tremoloDepth, t, timing.duration);
-            x *= 1 - depth * (0.5 - 0.5 * std::cos(2 * PI * tremoloRate * t));
+            const double swing = curveAt(voice.tremoloDepth, t, timing.duration);
+            x *= 1 - swing * (0.5 - 0.5 * std::cos(2 * PI * tremoloRate * t));
         }
         if (voice.drive > 0) {
             x = std::tanh(voice.drive * x) / driveNorm;
