@@ -83,7 +83,7 @@ TEST_F(SpriteBankTest, BadRecordsEndTheLoadKeepingEarlierSprites) {
     }
     // A file ending inside a record header.
     Bytes cut = sbkFile(2, {STEPS, STEPS});
-    cut.resize(cut.size() - 6 - 10);
+    cut.resize(4 + 19 + 3); // the count, record 1 (13 + 6 bytes), 3 bytes of record 2
     loadSpriteBank(0, 0, bankFile("cut.sbk", cut).c_str());
     EXPECT_EQ(spriteBanks[0].count, 1);
 }
