@@ -51,6 +51,8 @@ cp start.dat data/score.dat
 } | "$runner" --data "$work/data" --script -
 score=$(field scores.json score)
 [ -n "$score" ] || fail "no score in the dump: $(cat scores.json)"
+grep -qF '"song":{"file":"acker-gs.mds","state":"playing"}' scores.json ||
+  fail "no high-score song: $(cat scores.json)"
 {
   head -c $((10 * 44)) start.dat
   record "Test42" k "$score"

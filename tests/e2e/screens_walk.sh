@@ -30,6 +30,11 @@ SCRIPT
 [ "$(field intro.json screen)" = '"intro"' ] || fail "not on the intro: $(cat intro.json)"
 [ "$(field menu.json screen)" = '"menu"' ] || fail "a key did not reach the menu: $(cat menu.json)"
 [ ! -e after.json ] || fail "ESC on the menu did not end the program"
+# The whine loops on the intro and stops when it is left; the menu plays its song.
+grep -qF '{"frame":20,"op":"loop","slot":0' intro.json || fail "no whine: $(cat intro.json)"
+grep -qF '"op":"stop","slot":0' menu.json || fail "whine not stopped: $(cat menu.json)"
+grep -qF '"song":{"file":"ethno_pa.mds","state":"playing"}' menu.json ||
+  fail "no menu song: $(cat menu.json)"
 [ -s intro.png ] && [ -s menu.png ] || fail "no screenshots"
 
 # The default table, in the 660-byte file format: a 40-byte name field, then the score.
