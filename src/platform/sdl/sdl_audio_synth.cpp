@@ -18,8 +18,9 @@ void sdlStartSynth(int rate);
 namespace {
 
 // FluidSynth's own gain of 0.2 leaves a single note near -26 dBFS. At this gain the songs sit
-// near -26 dBFS RMS with peaks near -7 dBFS, about 5 dB under the sound effects.
-constexpr double SYNTH_GAIN = 0.35;
+// near -26 dBFS RMS with peaks near -7 dBFS, about 5 dB under the sound effects (the songs are
+// balanced against it: change both together).
+constexpr double SYNTH_GAIN = 0.6;
 
 const char* const SOUNDFONT_DIRECTORIES[] = {
     "/usr/share/sounds/sf2",
