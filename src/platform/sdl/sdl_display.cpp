@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -514,6 +515,33 @@ void showOnCpu() {
     }
 }
 
+// PELLOID_TRACE_START=1 prints, on stderr, the monotonic clock at the first presentation and at
+// the first one that shows a colour other than black, so a benchmark can time the start.
+void traceStart() {
+    static const bool tracing = std::getenv("PELLOID_TRACE_START") != nullptr;
+    static bool presented = false;
+    static bool lit = false;
+    if (!tracing || lit) {
+        return;
+    }
+    if (!presented) {
+        presented = true;
+        std::fprintf(stderr, "pelloid: first present at %llu us\n",
+                     static_cast<unsigned long long>(monotonicUs()));
+    }
+    for (int y = 0; y < HEIGHT && !lit; ++y) {
+        const std::uint8_t* row = pictureRow(y);
+        for (int x = 0; x < WIDTH && !lit; ++x) {
+            const PALETTEENTRY& c = shownColours[row[x]];
+            lit = c.peRed != 0 || c.peGreen != 0 || c.peBlue != 0;
+        }
+    }
+    if (lit) {
+        std::fprintf(stderr, "pelloid: first non-black present at %llu us\n",
+                     static_cast<unsigned long long>(monotonicUs()));
+    }
+}
+
 void showChanges() {
     if (path == Path::GPU) {
         if (redrawAll) {
@@ -636,6 +664,7 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
     }
     takePalette(palette);
     showChanges();
+    traceStart();
 }
 
 // After a vsync present the display has just passed its blank; otherwise sleep to the next one

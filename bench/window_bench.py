@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""Whole-program figures of the real window under Xvfb, beside the brick-breakers a Linux player
+would pick instead.
+
+For each game: the time from exec to the first frame on the screen that is not black (found by
+polling Xvfb's memory-mapped frame buffer, the same way for every game), the processor time of
+the whole process (all its threads) as a percentage of one core over fixed windows in the menu,
+in play (a scripted hand sweeps the mouse and clicks) and, for Pelloid, on a still screen and
+with the game paused, and the resident memory with music playing.
+
+Pelloid runs with SDL's dummy audio driver (the audio callback and the synthesizer still run,
+only the output is discarded) and PELLOID_TRACE_START=1, which adds the moments of its first
+presentation and first non-black presentation on stderr.
+
+Usage: window_bench.py --pelloid BUILD/pelloid [--games pelloid,lbreakout2,lbreakouthd]
+       [--seconds 20] [--repeat 2] [--starts 3] [--display :131] [--screen 1280x1024]
+"""
+import argparse
+import glob
+import mmap
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def monotonic_us():
+    return time.monotonic_ns() // 1000
+
+
+def process_cpu_ns(pid):
+    """Processor time of every live thread of the process, in nanoseconds."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def memory_kb(pid):
+    values = {}
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("VmRSS", "VmHWM"):
+                    values[key] = int(rest.split()[0])
+    except OSError:
+        pass
+    return values.get("VmRSS", 0), values.get("VmHWM", 0)
+
+
+class Xvfb:
+    """A private X server whose screen is a memory-mapped XWD file."""
+
+    def __init__(self, display, screen):
+        self.display = display
+        self.dir = tempfile.mkdtemp(prefix="pelloid-bench-fb-")
+        self.process = subprocess.Popen(
+            ["Xvfb", display, "-screen", "0", screen + "x24", "-br", "-nolisten", "tcp",
+             "-fbdir", self.dir],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path = os.path.join(self.dir, "Xvfb_screen0")
+        for _ in range(200):
+            if os.path.exists(path) and os.path.getsize(path) > 100:
+                break
+            time.sleep(0.02)
+        else:
+            raise RuntimeError("Xvfb did not start on " + display)
+        time.sleep(0.3)
+        self.file = open(path, "rb")
+        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack(">25I", self.map[:100])
+        header_size, ncolors = header[0], header[19]
+        self.bytes_per_line = header[12]
+        self.height = header[5]
+        self.offset = header_size + 12 * ncolors
+        self.size = self.bytes_per_line * self.height
+
+    def pixels(self):
+        return self.map[self.offset:self.offset + self.size]
+
+    def wait_lit(self, baseline, deadline_s):
+        """Polls until a pixel that differs from the baseline is not black; its moment in us."""
+        line = self.bytes_per_line
+        end = time.monotonic() + deadline_s
+        while time.monotonic() < end:
+            now = self.pixels()
+            moment = monotonic_us()
+            if now != baseline:
+                for y in range(self.height):
+                    a = baseline[y * line:(y + 1) * line]
+                    b = now[y * line:(y + 1) * line]
+                    if a != b and any(n and n != o for o, n in zip(a, b)):
+                        return moment
+            time.sleep(0.001)
+        return None
+
+    def close(self):
+        self.map.close()
+        self.file.close()
+        self.process.terminate()
+        self.process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool", *args], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+
+
+def click(env, *at):
+    """A click as a hand makes it: the button stays down for a few frames."""
+    move = ["mousemove", *at] if at else []
+    xdotool(env, *move, "mousedown", "1", "sleep", "0.08", "mouseup", "1")
+
+
+def start_hand(env, seconds, clicks=True):
+    """A player's hand: the mouse sweeps left and right, with a click now and then."""
+    args = ["xdotool"]
+    steps = int(seconds / 0.04)
+    for i in range(steps):
+        dx = 24 if (i // 12) % 2 == 0 else -24
+        args += ["mousemove_relative", "--", str(dx), "0", "sleep", "0.04"]
+        if clicks and i % 40 == 0:
+            args += ["mousedown", "1", "sleep", "0.05", "mouseup", "1"]
+    return subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class Game:
+    def __init__(self, name, argv, env):
+        self.name = name
+        self.argv = argv
+        self.env = env
+        self.process = None
+        self.trace = {}
+
+    def launch(self, xvfb):
+        baseline = xvfb.pixels()
+        self.stderr = tempfile.TemporaryFile()
+        start = monotonic_us()
+        self.process = subprocess.Popen(self.argv, env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr)
+        lit = xvfb.wait_lit(baseline, 20)
+        return start, lit
+
+    def read_trace(self):
+        self.stderr.seek(0)
+        for line in self.stderr.read().decode(errors="replace").splitlines():
+            if line.startswith("pelloid: first present at"):
+                self.trace["present"] = int(line.split()[-2])
+            elif line.startswith("pelloid: first non-black present at"):
+                self.trace["lit"] = int(line.split()[-2])
+
+    def pid(self):
+        return self.process.pid
+
+    def focus(self):
+        # Without a window manager the keyboard goes where the program put the focus; the peers
+        # leave it to the window manager, so give it to them.
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid())],
+                             env=self.env, capture_output=True, text=True).stdout.split()
+        if out:
+            xdotool(self.env, "windowfocus", out[0])
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+SHOTS = {"dir": None, "count": 0}
+
+
+def screenshot(env, label):
+    """With --shots, what the screen shows as a measurement starts (to check the scenario)."""
+    if SHOTS["dir"] is None:
+        return
+    SHOTS["count"] += 1
+    path = os.path.join(SHOTS["dir"], "%02d-%s.png" % (SHOTS["count"], label))
+    subprocess.run(["import", "-window", "root", "-resize", "50%", path], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+
+
+def measure_cpu(game, xvfb, seconds, repeat, hand=False):
+    """CPU % of one core, each window of `seconds`, for the game and for the X server."""
+    screenshot(game.env, game.name)
+    results = []
+    for _ in range(repeat):
+        player = start_hand(game.env, seconds) if hand else None
+        g0, x0, t0 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()
+        time.sleep(seconds)
+        g1, x1, t1 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()
+        if player is not None:
+            player.wait()
+        results.append((100.0 * (g1 - g0) / (t1 - t0), 100.0 * (x1 - x0) / (t1 - t0)))
+    return results
+
+
+def fmt_cpu(results):
+    game = [r[0] for r in results]
+    server = [r[1] for r in results]
+    return ("%s (mean %.2f)  X server %s" %
+            (" ".join("%.2f" % g for g in game), statistics.mean(game),
+             " ".join("%.1f" % s for s in server)))
+
+
+def environment(args, home):
+    env = dict(os.environ)
+    env.update({
+        "DISPLAY": args.display,
+        "HOME": home,
+        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "SDL_AUDIODRIVER": "dummy",
+        "PELLOID_TRACE_START": "1",
+    })
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    return env
+
+
+PEERS = {
+    "lbreakout2": "/usr/games/lbreakout2",
+    "lbreakouthd": "/usr/games/lbreakouthd",
+}
+
+
+def argv_of(name, args):
+    return [args.pelloid] if name == "pelloid" else [PEERS[name]]
+
+
+def measure_starts(name, args, xvfb, report):
+    times = []
+    for i in range(args.starts):
+        home = tempfile.mkdtemp(prefix="pelloid-bench-home-")
+        game = Game(name, argv_of(name, args), environment(args, home))
+        try:
+            start, lit = game.launch(xvfb)
+            time.sleep(0.5)
+        finally:
+            game.stop()
+            shutil.rmtree(home, ignore_errors=True)
+        game.read_trace()
+        line = "  start %d: first non-black frame on screen %s" % (
+            i + 1, "%.0f ms" % ((lit - start) / 1000) if lit else "not seen")
+        if game.trace:
+            line += "; own trace: first present %.0f ms, first non-black present %.0f ms" % (
+                (game.trace.get("present", start) - start) / 1000,
+                (game.trace.get("lit", start) - start) / 1000)
+        report(line)
+        if lit:
+            times.append((lit - start) / 1000)
+        time.sleep(0.5)
+    if times:
+        report("  start: median %.0f ms, best %.0f ms of %d" %
+               (statistics.median(times), min(times), len(times)))
+
+
+def run_pelloid(game, args, xvfb, report):
+    env = game.env
+    time.sleep(2)
+    xdotool(env, "key", "space")  # leaves the intro
+    time.sleep(3)
+    report("  menu (banner, palette cycling, song): " +
+           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    rss, _ = memory_kb(game.pid())
+    report("  resident memory in the menu with its song playing: %.1f MB" % (rss / 1024))
+    click(env)  # into the game
+    time.sleep(3)
+    xdotool(env, "key", "F5")  # a song in the game
+    time.sleep(1)
+    report("  play (hand moving, clicks, palette rotation, song): " +
+           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat, hand=True)))
+    rss, hwm = memory_kb(game.pid())
+    report("  resident memory in play with a song: %.1f MB (peak %.1f MB)" %
+           (rss / 1024, hwm / 1024))
+    xdotool(env, "key", "p")
+    time.sleep(2)
+    report("  paused (palette rotation only): " +
+           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    xdotool(env, "key", "p")
+    time.sleep(1)
+    xdotool(env, "key", "Escape")  # back to the menu
+    time.sleep(3)
+    xdotool(env, "keydown", "ctrl", "key", "F1", "keyup", "ctrl")  # the board editor
+    time.sleep(3)
+    report("  still screen (board editor, nothing moves): " +
+           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    xdotool(env, "key", "Escape")
+    time.sleep(2)
+    xdotool(env, "key", "Escape")  # ends the program
+    try:
+        game.process.wait(10)
+        report("  left with ESC, exit code %d" % game.process.returncode)
+    except subprocess.TimeoutExpired:
+        report("  did not end on ESC")
+
+
+def run_lbreakout2(game, args, xvfb, report):
+    env = game.env
+    time.sleep(3)
+    report("  menu: " + fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    click(env, "180", "270")  # Local Game
+    time.sleep(1)
+    click(env, "180", "280")  # Start Original Set
+    time.sleep(3)
+    report("  play (hand moving, clicks): " +
+           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat, hand=True)))
+    rss, hwm = memory_kb(game.pid())
+    report("  resident memory in play: %.1f MB (peak %.1f MB)" % (rss / 1024, hwm / 1024))
+
+
+def run_lbreakouthd(game, args, xvfb, report):
+    env = game.env
+    time.sleep(3)
+    report("  menu: " + fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    game.focus()
+    xdotool(env, "key", "Return")  # New Game
+    time.sleep(1)
+    xdotool(env, "key", "Return")  # Start Original Levels
+    time.sleep(3)
+    report("  play (hand moving, clicks): " +
+           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat, hand=True)))
+    rss, hwm = memory_kb(game.pid())
+    report("  resident memory in play: %.1f MB (peak %.1f MB)" % (rss / 1024, hwm / 1024))
+
+
+SCENARIOS = {"pelloid": run_pelloid, "lbreakout2": run_lbreakout2,
+             "lbreakouthd": run_lbreakouthd}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--pelloid", required=True)
+    parser.add_argument("--games", default="pelloid,lbreakout2,lbreakouthd")
+    parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--repeat", type=int, default=2)
+    parser.add_argument("--starts", type=int, default=3)
+    parser.add_argument("--display", default=":131")
+    parser.add_argument("--screen", default="1280x1024")
+    parser.add_argument("--shots", help="directory for a screenshot at each measurement")
+    args = parser.parse_args()
+    SHOTS["dir"] = args.shots
+
+    def report(line):
+        print(line, flush=True)
+
+    xvfb = Xvfb(args.display, args.screen)
+    try:
+        report("Xvfb %s %s, %d processors, load %s" %
+               (args.display, args.screen, os.cpu_count(),
+                " ".join(open("/proc/loadavg").read().split()[:3])))
+        for name in args.games.split(","):
+            if name != "pelloid" and not os.path.exists(PEERS[name]):
+                report("%s: not installed, skipped" % name)
+                continue
+            report(name + ":")
+            measure_starts(name, args, xvfb, report)
+            home = tempfile.mkdtemp(prefix="pelloid-bench-home-")
+            game = Game(name, argv_of(name, args), environment(args, home))
+            try:
+                game.launch(xvfb)
+                SCENARIOS[name](game, args, xvfb, report)
+            finally:
+                game.stop()
+                shutil.rmtree(home, ignore_errors=True)
+            time.sleep(1)
+    finally:
+        xvfb.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
