@@ -17,8 +17,11 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
 sleep 1
 
 start_game() {
-  (cd "$home" && HOME="$home" XDG_DATA_HOME= DISPLAY="$display" SDL_AUDIODRIVER=dummy \
-    timeout 5 pelloid >/dev/null 2>&1; true)
+  # The game runs until the timeout ends it; a private runtime directory keeps its
+  # single-instance lock apart from any other copy on this machine.
+  mkdir -p "$home/run"
+  (cd "$home" && HOME="$home" XDG_DATA_HOME= XDG_RUNTIME_DIR="$home/run" DISPLAY="$display" \
+    SDL_AUDIODRIVER=dummy timeout 5 pelloid >/dev/null 2>&1) || true
 }
 
 start_game
