@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and end-to-end
-# tests of the release build, then the checks of the reliability suite.
+# tests of the release build (golden replays and the corrupt data set among them), then the
+# reliability suite (everything again under ASan+UBSan, the monkey, a whole autopilot game,
+# the audio tests under TSan and every reader's fuzz target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 ./scripts/build.sh release
 ctest --test-dir build/release --output-on-failure -j"$(nproc)"
+./scripts/reliability.sh
