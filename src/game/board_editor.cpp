@@ -41,14 +41,6 @@ const HelpLine HELP_LINES[] = {
     {420, "S           -- Save Boards"}, {430, "CTRL  -- Hold to Draw"},
 };
 
-void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
-    if (dest == nullptr || source == nullptr) {
-        return;
-    }
-    RECT whole{0, 0, 640, 480};
-    dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
-}
-
 // Strictly inside the grid: a click on its left or top edge goes to the palette test.
 bool insideGrid(int x, int y) {
     return x > GRID_LEFT && x < GRID_LEFT + GRID_COLUMNS * CELL_WIDTH && y > GRID_TOP &&

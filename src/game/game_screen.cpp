@@ -58,13 +58,6 @@ constexpr SlotFile GAME_SOUNDS[] = {
 constexpr const char* SONGS[] = {"12flight.mds", "acker-gs.mds", "brain.mds",
                                  "ethno_pa.mds", "freebee.mds",  "gmfigaro.mds"};
 
-void copyWholeSurface(IDirectDrawSurface* to, IDirectDrawSurface* from) {
-    RECT whole{0, 0, 640, 480};
-    if (to != nullptr) {
-        to->Blt(&whole, from, &whole, DDBLT_WAIT, nullptr);
-    }
-}
-
 void rotatePalette(std::uint32_t everyMs) {
     if (intervalElapsed(paletteCycleTime, everyMs)) {
         cyclePaletteDown(CYCLE_FIRST, CYCLE_LAST, 1);

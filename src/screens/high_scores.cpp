@@ -72,14 +72,6 @@ std::string decimal(long long value) {
     return std::to_string(value);
 }
 
-void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
-    if (dest == nullptr || source == nullptr) {
-        return;
-    }
-    RECT whole{0, 0, 640, 480};
-    dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
-}
-
 IDirectDrawSurface* shownBuffer() {
     return display.windowed ? display.frontSurface : display.backSurface;
 }

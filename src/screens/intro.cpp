@@ -101,14 +101,6 @@ IDirectDrawSurface* waveTarget() {
     return display.compatibleMode ? display.frontSurface : trackTarget;
 }
 
-void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
-    if (dest == nullptr || source == nullptr) {
-        return;
-    }
-    RECT whole{0, 0, 640, 480};
-    dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
-}
-
 void copyBackground(IDirectDrawSurface* dest, int x, int y, RECT from) {
     if (dest == nullptr || display.backgroundSurface == nullptr) {
         return;

@@ -42,14 +42,6 @@ IDirectDrawSurface* shownBuffer() {
     return display.windowed ? display.frontSurface : display.backSurface;
 }
 
-void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
-    if (dest == nullptr || source == nullptr) {
-        return;
-    }
-    RECT whole{0, 0, 640, 480};
-    dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
-}
-
 void drawLabel(int x, int y, const std::string& text) {
     drawText(x, y, static_cast<int>(text.size()), text.c_str());
 }

@@ -149,3 +149,11 @@ void clearSurface(IDirectDrawSurface* surface, int colour) {
     fx.dwFillColor = static_cast<DWORD>(colour);
     surface->Blt(&whole, nullptr, nullptr, DDBLT_COLORFILL, &fx);
 }
+
+void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
+    if (dest == nullptr || source == nullptr) {
+        return;
+    }
+    RECT whole{0, 0, 640, 480};
+    dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
+}

@@ -36,3 +36,6 @@ int initFullScreenDisplay(HINSTANCE instance, int showCmd);
 int initWindowedDisplay(HINSTANCE instance, int showCmd);
 HRESULT restoreSurfaces();
 void clearSurface(IDirectDrawSurface* surface, int colour);
+// Copies the whole 640x480 picture of one surface onto another (screens compose their static
+// image on the background surface and copy it to the front and back).
+void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source);
