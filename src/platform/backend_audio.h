@@ -54,6 +54,11 @@ bool backendSynthReady();
 void backendSynthShortMessage(std::uint32_t message);
 // A system-exclusive message, F0 ... F7 included.
 void backendSynthSysex(const std::uint8_t* data, int length);
+// The bank selects and program changes a stream is about to play, in their order, with the
+// first note of each channel that plays before selecting a program (channel messages as
+// above). Called on the main thread before the stream starts: the synthesizer readies those
+// instruments now, so that selecting them in the audio callback later reads nothing from disk.
+void backendSynthPrepare(const std::uint32_t* messages, int count);
 // Releases every sounding note on every channel.
 void backendSynthNotesOff();
 // Renders `frames` frames (at most 64) into `left` and `right`, replacing their contents.

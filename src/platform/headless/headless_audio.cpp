@@ -171,6 +171,8 @@ void backendSynthSysex(const std::uint8_t*, int) {
     noteSynth(0xF0);
 }
 
+void backendSynthPrepare(const std::uint32_t*, int) {}
+
 void backendSynthNotesOff() {
     noteSynth(HEADLESS_NOTES_OFF);
 }

@@ -173,6 +173,54 @@ void playDueEvents(MidiOutDevice& device) {
     }
 }
 
+// What the queued buffers will ask of the synthesizer's instruments, in the order they play
+// (running status resolved as playing resolves it): every bank select and program change, and
+// the first note of each channel that plays before it selects a program of its own.
+std::vector<std::uint32_t> instrumentMessages(const MidiOutDevice& device) {
+    std::vector<std::uint32_t> messages;
+    std::uint8_t runningStatus = device.runningStatus;
+    bool channelDone[16] = {};
+    for (const MIDIHDR* header = device.head; header != nullptr; header = header->lpNext) {
+        const std::uint32_t recorded = std::min(header->dwBytesRecorded, header->dwBufferLength);
+        std::uint32_t offset = header == device.head ? device.offset : 0;
+        while (header->lpData != nullptr && recorded - std::min(recorded, offset) >= EVENT_BYTES) {
+            const DWORD event = readWord(header->lpData + offset + 8);
+            offset += EVENT_BYTES;
+            if ((event & MEVT_F_LONG) != 0) {
+                offset += (MEVT_EVENTPARM(event) + 3) & ~3u;
+                continue;
+            }
+            if ((MEVT_EVENTTYPE(event) & static_cast<std::uint8_t>(~0x40u)) != MEVT_SHORTMSG) {
+                continue;
+            }
+            DWORD message = MEVT_EVENTPARM(event);
+            const std::uint8_t status = static_cast<std::uint8_t>(message);
+            if (status < 0x80) {
+                if (runningStatus == 0) {
+                    continue;
+                }
+                message = ((message << 8) | runningStatus) & 0xFFFFFF;
+            } else if (status < 0xF0) {
+                runningStatus = status;
+            } else {
+                continue;
+            }
+            const std::uint8_t kind = static_cast<std::uint8_t>(message) & 0xF0;
+            const int channel = static_cast<int>(message & 0x0F);
+            const std::uint8_t data1 = static_cast<std::uint8_t>(message >> 8) & 0x7F;
+            const std::uint8_t data2 = static_cast<std::uint8_t>(message >> 16) & 0x7F;
+            if (kind == 0xC0 || (kind == 0xB0 && (data1 == 0 || data1 == 32))) {
+                messages.push_back(message);
+                channelDone[channel] = channelDone[channel] || kind == 0xC0;
+            } else if (kind == 0x90 && data2 != 0 && !channelDone[channel]) {
+                messages.push_back(message);
+                channelDone[channel] = true;
+            }
+        }
+    }
+    return messages;
+}
+
 void produceBlock() {
     bool anyRunning = false;
     for (MidiOutDevice* device : openDevices) {
@@ -367,6 +415,14 @@ MMRESULT midiStreamRestart(HMIDISTRM stream) {
     if (acquireAudioOutput() != BackendAudioResult::Ok) {
         return MMSYSERR_NODRIVER; // stays paused; a later restart tries again
     }
+    // The instruments the queued buffers select are readied here, outside the audio callback
+    // and without its lock, so the callback never waits for the disk.
+    std::vector<std::uint32_t> programs;
+    {
+        AudioLock lock;
+        programs = instrumentMessages(*stream);
+    }
+    backendSynthPrepare(programs.data(), static_cast<int>(programs.size()));
     AudioLock lock;
     stream->running = true;
     return MMSYSERR_NOERROR;

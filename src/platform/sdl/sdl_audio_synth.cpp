@@ -1,17 +1,23 @@
 // The General MIDI synthesizer: FluidSynth with a SoundFont from the system's standard sf2
-// directories (or the file named by PELLOID_SOUNDFONT). Loading a SoundFont takes from 40 ms
-// to half a second, so it happens on a thread of its own once the audio output is open; the
-// synthesizer is handed to the audio callback only when it is complete, and until then the
-// MIDI streams stand still. Without any SoundFont there is no music and one line on stderr.
+// directories (or the file named by PELLOID_SOUNDFONT). Loading a SoundFont (its headers: the
+// samples are read per instrument, see below) still takes tens of milliseconds, and the first
+// read of a large file from a cold disk far more, so it happens on a thread of its own once
+// the audio output is open; the synthesizer is handed to the audio callback only when it is
+// complete, and until then the MIDI streams stand still. Without any SoundFont there is no music
+// and one line on stderr.
 #include "platform/backend_audio.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fluidsynth.h>
+#include <malloc.h>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 void sdlStartSynth(int rate);
 
@@ -31,6 +37,38 @@ const char* const SOUNDFONT_DIRECTORIES[] = {
 // Best first: the full General MIDI set, the small one, whatever the system calls its default.
 const char* const SOUNDFONT_NAMES[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "default-GM.sf2",
                                        "default.sf2"};
+
+// Samples are read from the SoundFont only for the instruments some channel has selected
+// (FluidSynth's dynamic sample loading): the whole General MIDI set would hold 150 MB. The
+// channels after the sixteen a song plays on hold the instruments of the song about to start:
+// their samples are read on the main thread before the song's program changes play in the
+// audio callback. The instruments a song no longer needs are let go when the channels move on
+// (FluidSynth keeps a sample until its last voice has finished).
+constexpr int SONG_CHANNELS = 16;
+constexpr int HOLDING_CHANNELS = 16;
+constexpr int SYNTH_CHANNELS = SONG_CHANNELS + HOLDING_CHANNELS;
+constexpr int DRUM_CHANNEL = 9;
+
+struct Instrument {
+    int channel;
+    int bankMsb;
+    int bankLsb;
+    int program;
+    bool operator==(const Instrument&) const = default;
+};
+
+// What a song about to start needs: the instruments it selects, and the channels that play
+// before selecting any (they sound with whatever the channel has, the first program when it
+// has nothing yet).
+struct SongNeeds {
+    std::vector<Instrument> instruments;
+    std::vector<int> channelsPlayingAsTheyAre;
+    bool operator==(const SongNeeds&) const = default;
+};
+
+std::mutex instrumentLock;
+SongNeeds wanted;
+SongNeeds held;
 
 std::atomic<fluid_synth_t*> readySynth{nullptr};
 std::thread loader;
@@ -68,6 +106,65 @@ std::string findSoundFont() {
     return {};
 }
 
+// What a run of bank selects, program changes and first notes asks of the synthesizer.
+SongNeeds needsOf(const std::uint32_t* messages, int count) {
+    int bankMsb[SONG_CHANNELS] = {};
+    int bankLsb[SONG_CHANNELS] = {};
+    SongNeeds needs;
+    for (int i = 0; i < count; ++i) {
+        const int status = static_cast<int>(messages[i] & 0xF0);
+        const int channel = static_cast<int>(messages[i] & 0x0F);
+        const int data1 = static_cast<int>((messages[i] >> 8) & 0x7F);
+        const int data2 = static_cast<int>((messages[i] >> 16) & 0x7F);
+        if (status == 0xB0 && data1 == 0) {
+            bankMsb[channel] = data2;
+        } else if (status == 0xB0 && data1 == 32) {
+            bankLsb[channel] = data2;
+        } else if (status == 0xC0) {
+            const Instrument instrument{channel, bankMsb[channel], bankLsb[channel], data1};
+            if (std::find(needs.instruments.begin(), needs.instruments.end(), instrument) ==
+                needs.instruments.end()) {
+                needs.instruments.push_back(instrument);
+            }
+        } else if (status == 0x90) {
+            needs.channelsPlayingAsTheyAre.push_back(channel);
+        }
+    }
+    return needs;
+}
+
+// Selects the wanted instruments on the holding channels, letting go of the last song's. A
+// holding channel plays the song channel's part: the same kind (drums or melodic) and the
+// same bank selects before the program change, so FluidSynth finds the same instrument. A
+// song channel that plays before selecting anything and has nothing selected gets the first
+// program, as a General MIDI channel starts. Called with instrumentLock held.
+void holdWantedInstruments(fluid_synth_t* s) {
+    for (const int channel : wanted.channelsPlayingAsTheyAre) {
+        if (fluid_synth_get_channel_preset(s, channel) == nullptr) {
+            fluid_synth_program_change(s, channel, 0);
+        }
+    }
+    if (wanted == held) {
+        return;
+    }
+    const int count = std::min(static_cast<int>(wanted.instruments.size()), HOLDING_CHANNELS);
+    for (int i = 0; i < HOLDING_CHANNELS; ++i) {
+        const int channel = SONG_CHANNELS + i;
+        if (i >= count) {
+            fluid_synth_unset_program(s, channel);
+            continue;
+        }
+        const Instrument& instrument = wanted.instruments[i];
+        fluid_synth_set_channel_type(s, channel,
+                                     instrument.channel == DRUM_CHANNEL ? CHANNEL_TYPE_DRUM
+                                                                        : CHANNEL_TYPE_MELODIC);
+        fluid_synth_cc(s, channel, 0, instrument.bankMsb);
+        fluid_synth_cc(s, channel, 32, instrument.bankLsb);
+        fluid_synth_program_change(s, channel, instrument.program);
+    }
+    held = wanted;
+}
+
 void loadSynth(int rate) {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
         fluid_set_log_function(level, quiet, nullptr);
@@ -86,6 +183,8 @@ void loadSynth(int rate) {
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setnum(settings, "synth.gain", SYNTH_GAIN);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fluid_settings_setint(settings, "synth.midi-channels", SYNTH_CHANNELS);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (synth == nullptr) {
         delete_fluid_settings(settings);
@@ -100,6 +199,13 @@ void loadSynth(int rate) {
         delete_fluid_settings(settings);
         return;
     }
+    // Every channel starts with the first program selected; nothing is needed before a song
+    // asks, and a song may have asked while the SoundFont was loading.
+    for (int channel = 0; channel < SYNTH_CHANNELS; ++channel) {
+        fluid_synth_unset_program(synth, channel);
+    }
+    std::lock_guard<std::mutex> lock(instrumentLock);
+    holdWantedInstruments(synth);
     readySynth.store(synth, std::memory_order_release);
 }
 
@@ -112,6 +218,11 @@ fluid_synth_t* synth() {
 void sdlStartSynth(int rate) {
     if (!loadStarted) {
         loadStarted = true;
+        // FluidSynth allocates each instrument's samples block by block and frees them when
+        // the instrument is let go. glibc's sliding threshold would move such blocks into the
+        // heap once the first ones are freed, where they stay resident after the next free; a
+        // fixed threshold keeps them mapped on their own and given back whole.
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
         loader = std::thread(loadSynth, rate);
     }
 }
@@ -165,6 +276,14 @@ void backendSynthSysex(const std::uint8_t* data, int length) {
     const int inner = data[length - 1] == 0xF7 ? length - 2 : length - 1;
     fluid_synth_sysex(s, reinterpret_cast<const char*>(data + 1), inner, nullptr, nullptr, nullptr,
                       0);
+}
+
+void backendSynthPrepare(const std::uint32_t* messages, int count) {
+    std::lock_guard<std::mutex> lock(instrumentLock);
+    wanted = needsOf(messages, count);
+    if (fluid_synth_t* s = synth()) {
+        holdWantedInstruments(s);
+    }
 }
 
 void backendSynthNotesOff() {
