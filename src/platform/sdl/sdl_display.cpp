@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <glob.h>
 #include <vector>
 
 namespace {
@@ -110,9 +111,30 @@ bool namesSoftwareRasteriser(const char* glRenderer) {
     return false;
 }
 
+// A graphics processor the program could render with shows as a device node: a DRM device
+// (/dev/dri, every Mesa hardware driver) or NVIDIA's own. Without one, GL could only be a
+// software rasteriser, and asking it costs a tenth of a second and some 50 MB of resident
+// memory (Mesa's llvmpipe maps LLVM), which stay for the whole run.
+bool graphicsDevicePresent() {
+    static const char* const patterns[] = {"/dev/dri/renderD*", "/dev/dri/card*",
+                                           "/dev/nvidia[0-9]*"};
+    for (const char* pattern : patterns) {
+        glob_t found{};
+        const bool any = glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+        globfree(&found);
+        if (any) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // SDL flags a GL renderer as accelerated even when Mesa draws with the processor, so the GL
 // driver's own name decides. The probe runs on a hidden window of its own.
 bool gpuRenderingAvailable() {
+    if (!graphicsDevicePresent()) {
+        return false;
+    }
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (probe == nullptr) {
         return false;
