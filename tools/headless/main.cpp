@@ -391,6 +391,7 @@ bool execute(Command& c, bool waiting) {
             startMonkey(static_cast<std::uint32_t>(c.a));
         }
         if (frames >= c.target) {
+            reportMonkey();
             return true;
         }
         // One step per frame: the messages it posts are handled before the next frame runs.

@@ -7,6 +7,8 @@
 #include "platform/win/win.h"
 #include "shell/screens.h"
 
+#include <cstdio>
+
 namespace {
 
 std::uint32_t monkeyState = 1;
@@ -14,6 +16,7 @@ bool monkeyCtrl = false;
 bool monkeyShift = false;
 bool monkeyButton = false;
 bool monkeyActive = true;
+unsigned screensVisited = 0;
 
 std::uint32_t draw(std::uint32_t n) {
     // xorshift32: the monkey's own generator, apart from the game's.
@@ -45,9 +48,24 @@ void startMonkey(std::uint32_t seed) {
     monkeyState = seed != 0 ? seed : 0x9E3779B9u;
     monkeyCtrl = monkeyShift = monkeyButton = false;
     monkeyActive = true;
+    screensVisited = 0;
+}
+
+void reportMonkey() {
+    static const char* const names[] = {"menu", "game", "editor", "scores", "intro"};
+    std::fprintf(stderr, "monkey: screens visited:");
+    for (int id = 0; id < 5; ++id) {
+        if (screensVisited & (1u << id)) {
+            std::fprintf(stderr, " %s", names[id]);
+        }
+    }
+    std::fprintf(stderr, "\n");
 }
 
 void monkeyStep(bool waiting) {
+    if (currentScreen >= 0 && currentScreen < 5) {
+        screensVisited |= 1u << currentScreen;
+    }
     if (waiting || !monkeyActive) {
         // An inactive program waits for messages: bring it back.
         monkeyActive = true;

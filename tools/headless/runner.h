@@ -31,6 +31,8 @@ void dumpAudio(std::string& out);
 // when the program waits for messages).
 void startMonkey(std::uint32_t seed);
 void monkeyStep(bool waiting);
+// One line on stderr naming the screens the monkey saw.
+void reportMonkey();
 
 // One step of the autopilot, before a frame: moves the mouse under the lowest falling ball and
 // clicks to launch held balls.
