@@ -87,19 +87,24 @@ class Xvfb:
     def pixels(self):
         return self.map[self.offset:self.offset + self.size]
 
-    def wait_lit(self, baseline, deadline_s):
-        """Polls until a pixel that differs from the baseline is not black; its moment in us."""
+    def wait_lit(self, baseline, deadline_s, least_pixels=2000):
+        """Polls until at least `least_pixels` more pixels than in the baseline are not black
+        (more than a pointer moving about: the program's first picture); its moment in us."""
         line = self.bytes_per_line
+        least_bytes = 3 * least_pixels
         end = time.monotonic() + deadline_s
         while time.monotonic() < end:
             now = self.pixels()
             moment = monotonic_us()
             if now != baseline:
+                gained = 0
                 for y in range(self.height):
                     a = baseline[y * line:(y + 1) * line]
                     b = now[y * line:(y + 1) * line]
-                    if a != b and any(n and n != o for o, n in zip(a, b)):
-                        return moment
+                    if a != b:
+                        gained += max(0, a.count(0) - b.count(0))
+                if gained >= least_bytes:
+                    return moment
             time.sleep(0.001)
         return None
 

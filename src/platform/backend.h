@@ -27,6 +27,13 @@ void backendDestroyWindow();
 // Turns pending backend events into posted messages (postPlatformMessage). With `wait` set,
 // blocks until at least one message has been posted.
 void backendPumpEvents(bool wait);
+// True when nothing has waited (a sleep, a vertical blank) since the last call: the message
+// loop went round without pacing itself, as the paused game does. Always false where the
+// clock moves only when the program waits.
+bool backendLoopSpinning();
+// Turns pending events into posted messages, first blocking until one arrives or until the
+// clock has moved on by a millisecond.
+void backendWaitEventsOneMs();
 // Shows a message box and returns the answer (IDOK, IDYES, ...).
 int backendMessageBox(const char* text, const char* caption, unsigned int type);
 // The program moved the cursor (SetCursorPos).

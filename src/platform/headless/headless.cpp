@@ -195,6 +195,14 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
     }
 }
 
+bool backendLoopSpinning() {
+    return false;
+}
+
+void backendWaitEventsOneMs() {
+    backendPumpEvents(false);
+}
+
 void backendWaitVerticalBlank() {
     const std::uint64_t period = refreshPeriodUs();
     clockUs = (clockUs / period + 1) * period;

@@ -14,6 +14,12 @@ SDL_Rect sdlPictureRect();
 void sdlDisplayInvalidate();
 // Alt+Enter: full screen on the desktop resolution <-> a resizable window.
 void sdlToggleFullScreen();
+// The window takes the visibility the program last asked for (it is applied late: see
+// sdl_window.cpp).
+void sdlApplyWindowState();
+// Every wait of the program (a sleep to a deadline, a vertical blank) notes itself here, so
+// the message loop can tell whether it paces itself.
+void sdlNoteWait();
 // Display side start-up and shut-down, when the window is created and destroyed.
 bool sdlDisplayCreate();
 void sdlDisplayDestroy();

@@ -369,10 +369,11 @@ void showOnGpu() {
     int outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     const SDL_Rect dest = fitted(outW, outH);
-    // A whole multiple of the picture needs nothing else; any other size is reached from the
-    // largest whole multiple below it by linear filtering, which keeps the pixels sharp.
+    // A whole multiple of the picture needs nothing else. Any other size is reached from the
+    // next whole multiple above it, made with nearest pixels, by linear filtering: edges stay
+    // sharp, blended over at most one pixel, and no pixel grows wider than its neighbours.
     const bool whole = dest.w % WIDTH == 0 && dest.h % HEIGHT == 0;
-    ensurePrescaled(whole ? 1 : std::max(1, dest.w / WIDTH));
+    ensurePrescaled(whole ? 1 : std::max(1, (dest.w + WIDTH - 1) / WIDTH));
     SDL_SetTextureScaleMode(source, whole || prescaled != nullptr ? SDL_ScaleModeNearest
                                                                   : SDL_ScaleModeLinear);
     if (prescaled != nullptr) {
@@ -677,6 +678,7 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
     if (picture == nullptr || sdlWindow == nullptr) {
         return;
     }
+    sdlApplyWindowState();
     if (everything) {
         takeRect(pixels, pitch, RECT{0, 0, WIDTH, HEIGHT});
     } else {
@@ -692,6 +694,7 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
 // After a vsync present the display has just passed its blank; otherwise sleep to the next one
 // (counted from the last vsync present when there was one).
 void backendWaitVerticalBlank() {
+    sdlNoteWait();
     const std::uint64_t now = monotonicUs();
     lastBlankWaitUs = now;
     if (presentedSinceBlank) {

@@ -18,6 +18,9 @@ SDL_Window* sdlWindow = nullptr;
 namespace {
 
 bool windowFocused = false;
+bool windowShown = false;  // as the window system has it
+bool windowWanted = false; // as the program last asked
+bool waitedSinceLoopCheck = true;
 bool relativeMouse = false;
 float motionRemainderX = 0;
 float motionRemainderY = 0;
@@ -185,6 +188,7 @@ std::uint32_t backendTimeMs() {
 // Sleeps until the deadline on the monotonic clock. The kernel's timer wakes within tens of
 // microseconds of it, so nothing spins: a paced frame costs no processor time while it waits.
 void backendSleepUntil(std::uint32_t deadline) {
+    sdlNoteWait();
     const std::uint64_t nowMs = monotonicUs() / 1000u;
     const std::int32_t left =
         static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs));
@@ -239,21 +243,32 @@ bool backendCreateWindow(const char* title) {
     return true;
 }
 
-void backendShowWindow(bool shown) {
-    if (sdlWindow == nullptr) {
+// The program shows its window, hides it while the sound starts and shows it again, all
+// before its first frame. Each change of a full-screen window waits for the window manager
+// (a tenth of a second where none answers), so the window takes the state last asked for
+// only when the program next looks at its events, shows a picture or asks a question.
+void sdlApplyWindowState() {
+    if (sdlWindow == nullptr || windowShown == windowWanted) {
         return;
     }
-    if (shown) {
+    windowShown = windowWanted;
+    if (windowShown) {
         SDL_ShowWindow(sdlWindow);
         SDL_RaiseWindow(sdlWindow);
         relativeMouse = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
-        windowFocused = true;
     } else {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         relativeMouse = false;
         SDL_HideWindow(sdlWindow);
-        windowFocused = false;
     }
+}
+
+void backendShowWindow(bool shown) {
+    if (sdlWindow == nullptr) {
+        return;
+    }
+    windowWanted = shown;
+    windowFocused = shown;
 }
 
 void backendDestroyWindow() {
@@ -264,9 +279,33 @@ void backendDestroyWindow() {
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_DestroyWindow(sdlWindow);
     sdlWindow = nullptr;
+    windowShown = false;
+    windowWanted = false;
+}
+
+void sdlNoteWait() {
+    waitedSinceLoopCheck = true;
+}
+
+bool backendLoopSpinning() {
+    const bool spinning = !waitedSinceLoopCheck;
+    waitedSinceLoopCheck = false;
+    return spinning;
+}
+
+void backendWaitEventsOneMs() {
+    sdlApplyWindowState();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 1)) {
+        handle(e);
+    }
+    while (SDL_PollEvent(&e)) {
+        handle(e);
+    }
 }
 
 void backendPumpEvents(bool wait) {
+    sdlApplyWindowState();
     SDL_Event e;
     if (wait && SDL_WaitEvent(&e)) {
         handle(e);
@@ -299,6 +338,7 @@ int backendMessageBox(const char* text, const char* caption, unsigned int type) 
                             ? SDL_MESSAGEBOX_INFORMATION
                             : SDL_MESSAGEBOX_WARNING;
     const SDL_MessageBoxData box{icon, nullptr, caption, text, count, buttons, nullptr};
+    sdlApplyWindowState();
     // A box can come before the window (a second copy): it needs the video subsystem too.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
