@@ -20,6 +20,7 @@ namespace {
 constexpr int LEFT_WALL = 20;
 constexpr int RIGHT_WALL = 619;
 constexpr int GUN_CLICK_FRAMES = 12;
+constexpr std::uint64_t AIM_PERIOD_FRAMES = 150;
 
 bool buttonDown = false;
 // Balls that stopped falling since the autopilot started: each one met the paddle (or left).
@@ -96,11 +97,13 @@ int dodge(int x, const Capsule& capsule) {
 }
 
 // The ball meets the paddle a little off its centre, and where changes from catch to catch
-// without a short period, so that the launch angles vary over every zone but the outermost two
-// and no ball loops forever on one path.
+// and every few seconds without a short period, so that the launch angles vary over every zone
+// but the outermost two and no ball loops forever on one path (with several balls in play one
+// of them is always falling, so catches alone would never change the aim).
 int aimOffset() {
     static const int steps[] = {0, 3, -1, 2, -3, 1, -2, 3, 0, -3};
-    const std::uint32_t mixed = (catches + 1) * 2654435761u;
+    const std::uint32_t period = static_cast<std::uint32_t>(framesRun / AIM_PERIOD_FRAMES);
+    const std::uint32_t mixed = (catches + period + 1) * 2654435761u;
     return steps[(mixed >> 16) % 10] * paddleWidth / 8;
 }
 
