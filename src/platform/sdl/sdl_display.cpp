@@ -45,6 +45,7 @@ SDL_Surface* picture = nullptr;
 PALETTEENTRY shownColours[256];
 std::uint64_t tileColours[TILES_Y][TILES_X][4];
 bool tileDirty[TILES_Y][TILES_X];
+bool tileTaken[TILES_Y][TILES_X];
 bool redrawAll = true;
 std::vector<SDL_Rect> runs;
 
@@ -228,24 +229,9 @@ void noteTileColours(int tx, int ty) {
     std::memcpy(tileColours[ty][tx], used, sizeof(used));
 }
 
-// Copies one tile of the front surface into the shown picture; true when anything differed.
-bool takeTile(const std::uint8_t* pixels, int pitch, int tx, int ty) {
-    bool changed = false;
-    for (int y = ty * TILE; y < (ty + 1) * TILE; ++y) {
-        const std::uint8_t* from = pixels + static_cast<std::size_t>(y) * pitch + tx * TILE;
-        std::uint8_t* to = pictureRow(y) + tx * TILE;
-        if (std::memcmp(from, to, TILE) != 0) {
-            std::memcpy(to, from, TILE);
-            changed = true;
-        }
-    }
-    if (changed) {
-        noteTileColours(tx, ty);
-        tileDirty[ty][tx] = true;
-    }
-    return changed;
-}
-
+// Copies the changed pixels of a rectangle of the front surface into the shown picture. Whole
+// rows are compared first (most rows of a frame did not change), then tile by tile; the tiles
+// whose pixels changed are noted for recounting their colours.
 void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r) {
     const int left = std::clamp(static_cast<int>(r.left), 0, WIDTH);
     const int right = std::clamp(static_cast<int>(r.right), 0, WIDTH);
@@ -254,9 +240,32 @@ void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r) {
     if (left >= right || top >= bottom) {
         return;
     }
-    for (int ty = top / TILE; ty <= (bottom - 1) / TILE; ++ty) {
-        for (int tx = left / TILE; tx <= (right - 1) / TILE; ++tx) {
-            takeTile(pixels, pitch, tx, ty);
+    const int x0 = left / TILE * TILE;
+    const int x1 = (right + TILE - 1) / TILE * TILE;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* from = pixels + static_cast<std::size_t>(y) * pitch;
+        std::uint8_t* to = pictureRow(y);
+        if (std::memcmp(from + x0, to + x0, static_cast<std::size_t>(x1 - x0)) == 0) {
+            continue;
+        }
+        for (int x = x0; x < x1; x += TILE) {
+            if (std::memcmp(from + x, to + x, TILE) != 0) {
+                std::memcpy(to + x, from + x, TILE);
+                tileTaken[y / TILE][x / TILE] = true;
+            }
+        }
+    }
+}
+
+// Tiles whose pixels changed are shown again and their colours counted anew.
+void recountTakenTiles() {
+    for (int ty = 0; ty < TILES_Y; ++ty) {
+        for (int tx = 0; tx < TILES_X; ++tx) {
+            if (tileTaken[ty][tx]) {
+                tileTaken[ty][tx] = false;
+                tileDirty[ty][tx] = true;
+                noteTileColours(tx, ty);
+            }
         }
     }
 }
@@ -686,6 +695,7 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
             takeRect(pixels, pitch, rects[i]);
         }
     }
+    recountTakenTiles();
     takePalette(palette);
     showChanges();
     traceStart();
