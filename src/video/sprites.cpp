@@ -168,10 +168,10 @@ void loadSpriteBank(int bank, int useVideoMemory, const char* fileName) {
         selectSpriteBank(remembered);
         return;
     }
-    b.useVideoMemory = useVideoMemory;
-    std::strcpy(b.fileName, fileName);
     const std::int32_t n = file.size() >= 4 ? readInt32(file.data()) : 0;
     if (n >= 1 && n <= MAX_FILE_SPRITES) {
+        b.useVideoMemory = useVideoMemory;
+        std::strcpy(b.fileName, fileName);
         std::size_t pos = 4;
         for (int k = 1; k <= n; ++k) {
             if (!loadRecord(file, pos, k, useVideoMemory == 1)) {
