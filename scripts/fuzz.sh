@@ -7,12 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-runs}"
 amount="${2:-20000}"
-./scripts/build.sh fuzz >/dev/null
+./scripts/build.sh fuzz --target fuzzers >/dev/null
 data=build/release/data
+# Absolute: some targets work in a scratch directory of their own.
+corpus="$PWD/build/fuzz/corpus"
 [ -d "$data" ] || ./scripts/build.sh release >/dev/null
 
 seed_corpus() { # target, file patterns...
-  local dir="build/fuzz/corpus/$1"
+  local dir="$corpus/$1"
   shift
   mkdir -p "$dir"
   for pattern in "$@"; do
@@ -22,7 +24,7 @@ seed_corpus() { # target, file patterns...
   done
 }
 
-for target in build/fuzz/fuzz_*; do
+for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   case "$name" in
@@ -30,7 +32,7 @@ for target in build/fuzz/fuzz_*; do
     fuzz_sprite_bank) seed_corpus "$name" '*.sbk' ;;
     fuzz_wave) seed_corpus "$name" '*.wav' ;;
     fuzz_mds) seed_corpus "$name" '*.mds' ;;
-    fuzz_board_set) seed_corpus "$name" '*.bds' ;;
+    fuzz_board_set) seed_corpus "$name" ;; # any bytes are a board set: nothing to seed
     fuzz_score_file) seed_corpus "$name" 'score.dat' ;;
     *) seed_corpus "$name" ;;
   esac
@@ -41,7 +43,7 @@ for target in build/fuzz/fuzz_*; do
     args+=(-runs="$amount")
   fi
   start=$(date +%s)
-  "$target" "${args[@]}" "build/fuzz/corpus/$name" >"build/fuzz/$name.log" 2>&1 ||
+  "$target" "${args[@]}" "$corpus/$name" >"build/fuzz/$name.log" 2>&1 ||
     { echo "$name failed:"; tail -40 "build/fuzz/$name.log"; exit 1; }
   echo "$name: $amount $mode in $(( $(date +%s) - start )) s"
 done

@@ -134,8 +134,11 @@ Canvas steelBrick() {
             const float sheen = 0.18f * std::exp(-std::pow(float(x - y * 1.6f - 8), 2) / 30.0f);
             return grey(0.55f + brushed + sheen - 0.015f * float(y));
         });
-    for (const auto& [x, y] : std::vector<std::pair<float, float>>{
+    for (const auto& rivet : std::vector<std::pair<float, float>>{
              {3.5f, 3.5f}, {25.5f, 3.5f}, {3.5f, 10.5f}, {25.5f, 10.5f}}) {
+        // Plain copies: lambdas capture them with every compiler the build allows.
+        const float x = rivet.first;
+        const float y = rivet.second;
         fillShape(
             c, int(x) - 3, int(y) - 3, int(x) + 4, int(y) + 4,
             [=](float px, float py) { return sdCircle(px, py, x + 0.5f, y + 0.5f, 1.4f); },
