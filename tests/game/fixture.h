@@ -3,6 +3,8 @@
 // current screen.
 #pragma once
 
+#include "support/headless_display.h"
+
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/bricks.h"
@@ -30,49 +32,17 @@
 
 namespace game_test {
 
+using test_support::Bytes;
+using test_support::createDisplayOnce;
+using test_support::createSurface;
+using test_support::fillSurface;
+using test_support::pixelAt;
+
 constexpr int BALL_SIZE = 8;
 constexpr int BASE_WIDTH = 64;
 constexpr int PADDLE_HEIGHT = 14;
 // Every brick sprite is filled with its index, so a cell shows which sprite drew it.
 constexpr int PICTURE_COLOUR = 250;
-
-inline IDirectDrawSurface* createSurface(int width, int height, DWORD caps) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = caps;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    IDirectDrawSurface* s = nullptr;
-    EXPECT_EQ(display.directDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
-    return s;
-}
-
-inline void createDisplayOnce() {
-    if (display.directDraw != nullptr) {
-        return;
-    }
-    ASSERT_EQ(DirectDrawCreate(nullptr, &display.directDraw, nullptr), DD_OK);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    ASSERT_EQ(display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(display.frontSurface->GetAttachedSurface(&caps, &display.backSurface), DD_OK);
-    display.backgroundSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN);
-    display.pictureSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-    createPalette();
-}
-
-inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
-    return s->pixels[static_cast<std::size_t>(y) * s->pitch + x];
-}
-
-inline void fillSurface(IDirectDrawSurface* s, int colour) {
-    std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
-}
 
 inline std::int8_t& cellAt(int column, int row) {
     return brickGrid[column + GRID_COLUMNS * row];

@@ -3,6 +3,8 @@
 // small font and picture files the tests write, and the sprite-bank file writer.
 #pragma once
 
+#include "support/headless_display.h"
+
 #include "platform/ddraw/ddraw.h"
 #include "platform/headless/headless.h"
 #include "platform/win/faults.h"
@@ -24,55 +26,13 @@
 
 namespace screens_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline IDirectDrawSurface* createSurface(int width, int height, DWORD caps) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = caps;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    IDirectDrawSurface* s = nullptr;
-    EXPECT_EQ(display.directDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
-    return s;
-}
-
-inline void createDisplayOnce() {
-    if (display.directDraw != nullptr) {
-        return;
-    }
-    buildTrigTables();
-    ASSERT_EQ(DirectDrawCreate(nullptr, &display.directDraw, nullptr), DD_OK);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    ASSERT_EQ(display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(display.frontSurface->GetAttachedSurface(&caps, &display.backSurface), DD_OK);
-    display.backgroundSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN);
-    display.pictureSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-    createPalette();
-}
-
-inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
-    return s->pixels[static_cast<std::size_t>(y) * s->pitch + x];
-}
-
-inline void fillSurface(IDirectDrawSurface* s, int colour) {
-    std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
-}
-
-inline void writeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    }
-    std::fclose(f);
-}
+using test_support::Bytes;
+using test_support::createDisplayOnce;
+using test_support::createSurface;
+using test_support::fillSurface;
+using test_support::pixelAt;
+using test_support::putInt32;
+using test_support::writeFile;
 
 inline Bytes readFile(const std::string& path) {
     Bytes out;
@@ -86,12 +46,6 @@ inline Bytes readFile(const std::string& path) {
     }
     std::fclose(f);
     return out;
-}
-
-inline void putInt32(Bytes& out, std::int64_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
 }
 
 // A font bank: one solid glyph per (character, width), 8 pixels high, standing on the

@@ -3,6 +3,8 @@
 // bank files; a screen table whose handlers do nothing, so a restore repaints nothing.
 #pragma once
 
+#include "support/headless_display.h"
+
 #include "platform/ddraw/ddraw.h"
 #include "platform/headless/headless.h"
 #include "shell/screens.h"
@@ -22,7 +24,13 @@
 
 namespace video_test {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
+using test_support::createDisplayOnce;
+using test_support::createSurface;
+using test_support::fillSurface;
+using test_support::pixelAt;
+using test_support::putInt32;
+using test_support::writeFile;
 
 inline int paintCalls = 0;
 
@@ -30,40 +38,6 @@ inline void noScreen() {}
 inline void noKey(int) {}
 inline void countPaint() {
     ++paintCalls;
-}
-
-inline IDirectDrawSurface* createSurface(int width, int height, DWORD caps) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = caps;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    IDirectDrawSurface* s = nullptr;
-    EXPECT_EQ(display.directDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
-    return s;
-}
-
-inline void createDisplayOnce() {
-    if (display.directDraw != nullptr) {
-        return;
-    }
-    ASSERT_EQ(DirectDrawCreate(nullptr, &display.directDraw, nullptr), DD_OK);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    ASSERT_EQ(display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(display.frontSurface->GetAttachedSurface(&caps, &display.backSurface), DD_OK);
-    display.backgroundSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN);
-    display.pictureSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-    createPalette();
-}
-
-inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
-    return s->pixels[static_cast<std::size_t>(y) * s->pitch + x];
 }
 
 inline void setPixel(IDirectDrawSurface* s, int x, int y, int colour) {
@@ -74,32 +48,13 @@ inline std::uint8_t shownAt(int x, int y) {
     return headlessShownPixels()[y * 640 + x];
 }
 
-inline void fillSurface(IDirectDrawSurface* s, int colour) {
-    std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
-}
-
 inline std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + name;
-}
-
-inline void writeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    }
-    std::fclose(f);
 }
 
 inline void putInt16(Bytes& out, int v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-inline void putInt32(Bytes& out, std::int64_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
 }
 
 // A PCX file: header with the given Xmax and Ymax, the encoded pixel bytes as given, and a

@@ -1,0 +1,78 @@
+// The display the unit tests draw on, on the headless backend: the flip chain, the background
+// and picture surfaces and the palette object, all blank, as the display set-up and the first
+// frame would leave them; and the small helpers for reading and writing pixels and files.
+#pragma once
+
+#include "platform/ddraw/ddraw.h"
+#include "shell/timing.h"
+#include "video/display.h"
+#include "video/palette.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline IDirectDrawSurface* createSurface(int width, int height, DWORD caps) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = caps;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    IDirectDrawSurface* s = nullptr;
+    EXPECT_EQ(display.directDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
+    return s;
+}
+
+// Made once per test process; each test clears what it uses.
+inline void createDisplayOnce() {
+    if (display.directDraw != nullptr) {
+        return;
+    }
+    buildTrigTables();
+    ASSERT_EQ(DirectDrawCreate(nullptr, &display.directDraw, nullptr), DD_OK);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    ASSERT_EQ(display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr), DD_OK);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    ASSERT_EQ(display.frontSurface->GetAttachedSurface(&caps, &display.backSurface), DD_OK);
+    display.backgroundSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN);
+    display.pictureSurface = createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    createPalette();
+}
+
+inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
+    return s->pixels[static_cast<std::size_t>(y) * s->pitch + x];
+}
+
+inline void fillSurface(IDirectDrawSurface* s, int colour) {
+    std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
+}
+
+inline void writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    }
+    std::fclose(f);
+}
+
+// Little-endian 32-bit, as the game's files store their numbers.
+inline void putInt32(Bytes& out, std::int64_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
+} // namespace test_support
