@@ -30,19 +30,9 @@ asan_tests() {
 }
 
 # Random input across every screen; afterwards the score file and the board set are whole and
-# read back.
+# read back (scripts/monkey.sh runs it for a million frames or more).
 monkey() {
-  local dir
-  dir=$(mktemp -d)
-  cp -r build/release/data "$dir/data"
-  printf 'monkey 1997 %s\n' "$monkey_frames" |
-    build/asan/pelloid-headless --data "$dir/data" --script -
-  [ "$(stat -c %s "$dir/data/score.dat")" = 660 ] || { echo "score.dat is not 660 bytes"; exit 1; }
-  [ "$(stat -c %s "$dir/data/default.bds")" = 20000 ] || { echo "default.bds is not 20000 bytes"; exit 1; }
-  printf 'run 2\ndump %s/after.json\n' "$dir" | build/asan/pelloid-headless --data "$dir/data" --script -
-  [ "$(grep -o '"score":[0-9]*' "$dir/after.json" | wc -l)" -ge 15 ] ||
-    { echo "the score table did not read back"; exit 1; }
-  rm -rf "$dir"
+  ./scripts/monkey.sh "$monkey_frames"
 }
 
 # A whole game on autopilot from the first board, under ASan.
