@@ -12,8 +12,12 @@ Pelloid runs with SDL's dummy audio driver (the audio callback and the synthesiz
 only the output is discarded) and PELLOID_TRACE_START=1, which adds the moments of its first
 presentation and first non-black presentation on stderr.
 
+Every repetition is a fresh process in a fresh home directory, taken through the whole
+scenario; the figures are listed per repetition with their mean.
+
 Usage: window_bench.py --pelloid BUILD/pelloid [--games pelloid,lbreakout2,lbreakouthd]
-       [--seconds 20] [--repeat 2] [--starts 3] [--display :131] [--screen 1280x1024]
+       [--seconds 20] [--repeat 2] [--starts 2] [--display :131] [--screen 1280x1024]
+       [--shots DIR]
 """
 import argparse
 import glob
@@ -62,6 +66,10 @@ class Xvfb:
 
     def __init__(self, display, screen):
         self.display = display
+        lock = "/tmp/.X%s-lock" % display.lstrip(":")
+        if os.path.exists(lock):
+            raise RuntimeError("display %s is taken (%s): pick another with --display" %
+                               (display, lock))
         self.dir = tempfile.mkdtemp(prefix="pelloid-bench-fb-")
         self.process = subprocess.Popen(
             ["Xvfb", display, "-screen", "0", screen + "x24", "-br", "-nolisten", "tcp",
@@ -87,13 +95,13 @@ class Xvfb:
     def pixels(self):
         return self.map[self.offset:self.offset + self.size]
 
-    def wait_lit(self, baseline, deadline_s, least_pixels=2000):
+    def wait_lit(self, baseline, deadline_s, process, least_pixels=2000):
         """Polls until at least `least_pixels` more pixels than in the baseline are not black
         (more than a pointer moving about: the program's first picture); its moment in us."""
         line = self.bytes_per_line
         least_bytes = 3 * least_pixels
         end = time.monotonic() + deadline_s
-        while time.monotonic() < end:
+        while time.monotonic() < end and process.poll() is None:
             now = self.pixels()
             moment = monotonic_us()
             if now != baseline:
@@ -153,8 +161,17 @@ class Game:
         start = monotonic_us()
         self.process = subprocess.Popen(self.argv, env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr)
-        lit = xvfb.wait_lit(baseline, 20)
+        lit = xvfb.wait_lit(baseline, 20, self.process)
         return start, lit
+
+    def failure(self):
+        """Why the program is gone, or None while it runs."""
+        code = self.process.poll()
+        if code is None:
+            return None
+        self.stderr.seek(0)
+        lines = self.stderr.read().decode(errors="replace").strip().splitlines()
+        return "exited with %d%s" % (code, (": " + lines[-1]) if lines else "")
 
     def read_trace(self):
         self.stderr.seek(0)
@@ -198,27 +215,47 @@ def screenshot(env, label):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
 
 
-def measure_cpu(game, xvfb, seconds, repeat, hand=False):
-    """CPU % of one core, each window of `seconds`, for the game and for the X server."""
-    screenshot(game.env, game.name)
-    results = []
-    for _ in range(repeat):
-        player = start_hand(game.env, seconds) if hand else None
-        g0, x0, t0 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()
-        time.sleep(seconds)
-        g1, x1, t1 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()
-        if player is not None:
-            player.wait()
-        results.append((100.0 * (g1 - g0) / (t1 - t0), 100.0 * (x1 - x0) / (t1 - t0)))
-    return results
+class Figures:
+    """The figures of every repetition, by what was measured, in the order first met."""
+
+    def __init__(self):
+        self.cpu = {}
+        self.memory = {}
+
+    def add_cpu(self, label, game_percent, server_percent):
+        self.cpu.setdefault(label, []).append((game_percent, server_percent))
+
+    def add_memory(self, label, rss_kb, peak_kb):
+        self.memory.setdefault(label, []).append((rss_kb, peak_kb))
+
+    def report(self, report):
+        for label, results in self.cpu.items():
+            game = [r[0] for r in results]
+            report("  CPU %% of one core, %s: %s (mean %.2f); X server %s" %
+                   (label, " ".join("%.2f" % g for g in game), statistics.mean(game),
+                    " ".join("%.1f" % r[1] for r in results)))
+        for label, results in self.memory.items():
+            report("  resident memory, %s: %s MB (peak %s MB)" %
+                   (label, " ".join("%.1f" % (r[0] / 1024) for r in results),
+                    " ".join("%.1f" % (r[1] / 1024) for r in results)))
 
 
-def fmt_cpu(results):
-    game = [r[0] for r in results]
-    server = [r[1] for r in results]
-    return ("%s (mean %.2f)  X server %s" %
-            (" ".join("%.2f" % g for g in game), statistics.mean(game),
-             " ".join("%.1f" % s for s in server)))
+def measure_cpu(game, xvfb, seconds, label, figures, hand=False):
+    """CPU % of one core over `seconds`, for the game and for the X server."""
+    screenshot(game.env, game.name + "-" + label.split()[0] + "-start")
+    player = start_hand(game.env, seconds) if hand else None
+    g0, x0, t0 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()
+    time.sleep(seconds)
+    g1, x1, t1 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()
+    if player is not None:
+        player.wait()
+    screenshot(game.env, game.name + "-" + label.split()[0] + "-end")
+    figures.add_cpu(label, 100.0 * (g1 - g0) / (t1 - t0), 100.0 * (x1 - x0) / (t1 - t0))
+
+
+def measure_memory(game, label, figures):
+    rss, peak = memory_kb(game.pid())
+    figures.add_memory(label, rss, peak)
 
 
 def environment(args, home):
@@ -246,100 +283,76 @@ def argv_of(name, args):
     return [args.pelloid] if name == "pelloid" else [PEERS[name]]
 
 
-def measure_starts(name, args, xvfb, report):
-    times = []
-    for i in range(args.starts):
-        home = tempfile.mkdtemp(prefix="pelloid-bench-home-")
-        game = Game(name, argv_of(name, args), environment(args, home))
-        try:
-            start, lit = game.launch(xvfb)
-            time.sleep(0.5)
-        finally:
-            game.stop()
-            shutil.rmtree(home, ignore_errors=True)
-        game.read_trace()
-        line = "  start %d: first non-black frame on screen %s" % (
-            i + 1, "%.0f ms" % ((lit - start) / 1000) if lit else "not seen")
-        if game.trace:
-            line += "; own trace: first present %.0f ms, first non-black present %.0f ms" % (
-                (game.trace.get("present", start) - start) / 1000,
-                (game.trace.get("lit", start) - start) / 1000)
-        report(line)
-        if lit:
-            times.append((lit - start) / 1000)
-        time.sleep(0.5)
-    if times:
-        report("  start: median %.0f ms, best %.0f ms of %d" %
-               (statistics.median(times), min(times), len(times)))
+def start_line(game, start, lit):
+    line = "  start: first non-black frame on screen %s" % (
+        "%.0f ms" % ((lit - start) / 1000) if lit else "not seen")
+    game.read_trace()
+    if game.trace:
+        line += "; own trace: first present %.0f ms, first non-black present %.0f ms" % (
+            (game.trace.get("present", start) - start) / 1000,
+            (game.trace.get("lit", start) - start) / 1000)
+    return line
 
 
-def run_pelloid(game, args, xvfb, report):
+def run_pelloid(game, args, xvfb, figures):
     env = game.env
     time.sleep(2)
     xdotool(env, "key", "space")  # leaves the intro
     time.sleep(3)
-    report("  menu (banner, palette cycling, song): " +
-           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
-    rss, _ = memory_kb(game.pid())
-    report("  resident memory in the menu with its song playing: %.1f MB" % (rss / 1024))
+    measure_cpu(game, xvfb, args.seconds, "menu (banner, palette cycling, song)", figures)
+    measure_memory(game, "menu with its song", figures)
     click(env)  # into the game
     time.sleep(3)
     xdotool(env, "key", "F5")  # a song in the game
     time.sleep(1)
-    report("  play (hand moving, clicks, palette rotation, song): " +
-           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat, hand=True)))
-    rss, hwm = memory_kb(game.pid())
-    report("  resident memory in play with a song: %.1f MB (peak %.1f MB)" %
-           (rss / 1024, hwm / 1024))
+    measure_cpu(game, xvfb, args.seconds, "play (hand, clicks, palette rotation, song)",
+                figures, hand=True)
+    measure_memory(game, "play with a song", figures)
     xdotool(env, "key", "p")
     time.sleep(2)
-    report("  paused (palette rotation only): " +
-           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    measure_cpu(game, xvfb, args.seconds, "paused (palette rotation, song)", figures)
     xdotool(env, "key", "p")
     time.sleep(1)
     xdotool(env, "key", "Escape")  # back to the menu
     time.sleep(3)
     xdotool(env, "keydown", "ctrl", "key", "F1", "keyup", "ctrl")  # the board editor
     time.sleep(3)
-    report("  still screen (board editor, nothing moves): " +
-           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    measure_cpu(game, xvfb, args.seconds, "still screen (board editor, nothing moves)", figures)
     xdotool(env, "key", "Escape")
     time.sleep(2)
     xdotool(env, "key", "Escape")  # ends the program
     try:
         game.process.wait(10)
-        report("  left with ESC, exit code %d" % game.process.returncode)
+        return "left with ESC, exit code %d" % game.process.returncode
     except subprocess.TimeoutExpired:
-        report("  did not end on ESC")
+        return "did not end on ESC"
 
 
-def run_lbreakout2(game, args, xvfb, report):
+def run_lbreakout2(game, args, xvfb, figures):
     env = game.env
     time.sleep(3)
-    report("  menu: " + fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    measure_cpu(game, xvfb, args.seconds, "menu", figures)
     click(env, "180", "270")  # Local Game
     time.sleep(1)
     click(env, "180", "280")  # Start Original Set
     time.sleep(3)
-    report("  play (hand moving, clicks): " +
-           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat, hand=True)))
-    rss, hwm = memory_kb(game.pid())
-    report("  resident memory in play: %.1f MB (peak %.1f MB)" % (rss / 1024, hwm / 1024))
+    measure_cpu(game, xvfb, args.seconds, "play (hand, clicks)", figures, hand=True)
+    measure_memory(game, "play", figures)
+    return None
 
 
-def run_lbreakouthd(game, args, xvfb, report):
+def run_lbreakouthd(game, args, xvfb, figures):
     env = game.env
     time.sleep(3)
-    report("  menu: " + fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat)))
+    measure_cpu(game, xvfb, args.seconds, "menu", figures)
     game.focus()
     xdotool(env, "key", "Return")  # New Game
     time.sleep(1)
     xdotool(env, "key", "Return")  # Start Original Levels
     time.sleep(3)
-    report("  play (hand moving, clicks): " +
-           fmt_cpu(measure_cpu(game, xvfb, args.seconds, args.repeat, hand=True)))
-    rss, hwm = memory_kb(game.pid())
-    report("  resident memory in play: %.1f MB (peak %.1f MB)" % (rss / 1024, hwm / 1024))
+    measure_cpu(game, xvfb, args.seconds, "play (hand, clicks)", figures, hand=True)
+    measure_memory(game, "play", figures)
+    return None
 
 
 SCENARIOS = {"pelloid": run_pelloid, "lbreakout2": run_lbreakout2,
@@ -351,8 +364,10 @@ def main():
     parser.add_argument("--pelloid", required=True)
     parser.add_argument("--games", default="pelloid,lbreakout2,lbreakouthd")
     parser.add_argument("--seconds", type=float, default=20)
-    parser.add_argument("--repeat", type=int, default=2)
-    parser.add_argument("--starts", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=2,
+                        help="fresh processes measured through the whole scenario")
+    parser.add_argument("--starts", type=int, default=2,
+                        help="launches that only time the start, after the repetitions")
     parser.add_argument("--display", default=":131")
     parser.add_argument("--screen", default="1280x1024")
     parser.add_argument("--shots", help="directory for a screenshot at each measurement")
@@ -372,16 +387,38 @@ def main():
                 report("%s: not installed, skipped" % name)
                 continue
             report(name + ":")
-            measure_starts(name, args, xvfb, report)
-            home = tempfile.mkdtemp(prefix="pelloid-bench-home-")
-            game = Game(name, argv_of(name, args), environment(args, home))
-            try:
-                game.launch(xvfb)
-                SCENARIOS[name](game, args, xvfb, report)
-            finally:
-                game.stop()
-                shutil.rmtree(home, ignore_errors=True)
-            time.sleep(1)
+            figures = Figures()
+            starts = []
+            # Each repetition is a fresh process with a fresh home; the extra starts only time
+            # the start.
+            for run in range(args.repeat + args.starts):
+                home = tempfile.mkdtemp(prefix="pelloid-bench-home-")
+                game = Game(name, argv_of(name, args), environment(args, home))
+                try:
+                    start, lit = game.launch(xvfb)
+                    for _ in range(3):
+                        # lbreakout2 now and then fails to open the display at once; the
+                        # next try works.
+                        if lit or game.failure() is None:
+                            break
+                        report("  (a start failed: %s; once more)" % game.failure())
+                        start, lit = game.launch(xvfb)
+                    if lit:
+                        starts.append((lit - start) / 1000)
+                    ending = game.failure()
+                    if ending is None and run < args.repeat:
+                        ending = SCENARIOS[name](game, args, xvfb, figures)
+                    else:
+                        time.sleep(0.5)
+                finally:
+                    game.stop()
+                    shutil.rmtree(home, ignore_errors=True)
+                report(start_line(game, start, lit) + ("; " + ending if ending else ""))
+                time.sleep(1)
+            if starts:
+                report("  start: median %.0f ms, best %.0f ms of %d" %
+                       (statistics.median(starts), min(starts), len(starts)))
+            figures.report(report)
     finally:
         xvfb.close()
 
