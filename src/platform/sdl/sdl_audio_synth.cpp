@@ -14,6 +14,7 @@
 #include <fluidsynth.h>
 #include <malloc.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -69,6 +70,7 @@ struct SongNeeds {
 std::mutex instrumentLock;
 SongNeeds wanted;
 SongNeeds held;
+std::optional<Instrument> holding[HOLDING_CHANNELS]; // what each holding channel holds
 
 std::atomic<fluid_synth_t*> readySynth{nullptr};
 std::thread loader;
@@ -133,11 +135,28 @@ SongNeeds needsOf(const std::uint32_t* messages, int count) {
     return needs;
 }
 
-// Selects the wanted instruments on the holding channels, letting go of the last song's. A
-// holding channel plays the song channel's part: the same kind (drums or melodic) and the
-// same bank selects before the program change, so FluidSynth finds the same instrument. A
-// song channel that plays before selecting anything and has nothing selected gets the first
-// program, as a General MIDI channel starts. Called with instrumentLock held.
+bool contains(const std::vector<Instrument>& instruments, const Instrument& instrument) {
+    return std::find(instruments.begin(), instruments.end(), instrument) != instruments.end();
+}
+
+// A holding channel plays the song channel's part: the same kind (drums or melodic) and the
+// same bank selects before the program change, so FluidSynth finds the same instrument.
+void selectOnHoldingChannel(fluid_synth_t* s, int slot, const Instrument& instrument) {
+    const int channel = SONG_CHANNELS + slot;
+    fluid_synth_set_channel_type(
+        s, channel, instrument.channel == DRUM_CHANNEL ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+    fluid_synth_cc(s, channel, 0, instrument.bankMsb);
+    fluid_synth_cc(s, channel, 32, instrument.bankLsb);
+    fluid_synth_program_change(s, channel, instrument.program);
+    holding[slot] = instrument;
+}
+
+// Readies what the song about to start needs. A song channel that plays before selecting
+// anything, and has nothing selected, gets the first program, as a General MIDI channel
+// starts. The last song's instruments that the new one does not use are let go first (from
+// the song channels that select their instrument before they play, and from the holding
+// channels), then the new ones are read: the two songs' samples are never in memory together.
+// Called with instrumentLock held.
 void holdWantedInstruments(fluid_synth_t* s) {
     for (const int channel : wanted.channelsPlayingAsTheyAre) {
         if (fluid_synth_get_channel_preset(s, channel) == nullptr) {
@@ -147,20 +166,33 @@ void holdWantedInstruments(fluid_synth_t* s) {
     if (wanted == held) {
         return;
     }
-    const int count = std::min(static_cast<int>(wanted.instruments.size()), HOLDING_CHANNELS);
-    for (int i = 0; i < HOLDING_CHANNELS; ++i) {
-        const int channel = SONG_CHANNELS + i;
-        if (i >= count) {
-            fluid_synth_unset_program(s, channel);
+    const auto& asTheyAre = wanted.channelsPlayingAsTheyAre;
+    for (const Instrument& instrument : wanted.instruments) {
+        if (std::find(asTheyAre.begin(), asTheyAre.end(), instrument.channel) == asTheyAre.end()) {
+            fluid_synth_unset_program(s, instrument.channel);
+        }
+    }
+    const std::vector<Instrument> needed(
+        wanted.instruments.begin(),
+        wanted.instruments.begin() +
+            std::min(static_cast<int>(wanted.instruments.size()), HOLDING_CHANNELS));
+    for (int slot = 0; slot < HOLDING_CHANNELS; ++slot) {
+        if (holding[slot] && !contains(needed, *holding[slot])) {
+            fluid_synth_unset_program(s, SONG_CHANNELS + slot);
+            holding[slot].reset();
+        }
+    }
+    for (const Instrument& instrument : needed) {
+        if (std::any_of(std::begin(holding), std::end(holding),
+                        [&](const auto& held) { return held && *held == instrument; })) {
             continue;
         }
-        const Instrument& instrument = wanted.instruments[i];
-        fluid_synth_set_channel_type(s, channel,
-                                     instrument.channel == DRUM_CHANNEL ? CHANNEL_TYPE_DRUM
-                                                                        : CHANNEL_TYPE_MELODIC);
-        fluid_synth_cc(s, channel, 0, instrument.bankMsb);
-        fluid_synth_cc(s, channel, 32, instrument.bankLsb);
-        fluid_synth_program_change(s, channel, instrument.program);
+        for (int slot = 0; slot < HOLDING_CHANNELS; ++slot) {
+            if (!holding[slot]) {
+                selectOnHoldingChannel(s, slot, instrument);
+                break;
+            }
+        }
     }
     held = wanted;
 }
@@ -207,6 +239,8 @@ void loadSynth(int rate) {
     std::lock_guard<std::mutex> lock(instrumentLock);
     holdWantedInstruments(synth);
     readySynth.store(synth, std::memory_order_release);
+    // Reading the SoundFont's headers left freed pages in this thread's heap.
+    malloc_trim(0);
 }
 
 fluid_synth_t* synth() {
@@ -283,6 +317,7 @@ void backendSynthPrepare(const std::uint32_t* messages, int count) {
     wanted = needsOf(messages, count);
     if (fluid_synth_t* s = synth()) {
         holdWantedInstruments(s);
+        malloc_trim(0); // what the last song's smaller samples left in the heaps
     }
 }
 
