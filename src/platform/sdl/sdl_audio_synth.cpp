@@ -43,8 +43,8 @@ const char* const SOUNDFONT_NAMES[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "defaul
 // (FluidSynth's dynamic sample loading): the whole General MIDI set would hold 150 MB. The
 // channels after the sixteen a song plays on hold the instruments of the song about to start:
 // their samples are read on the main thread before the song's program changes play in the
-// audio callback. The instruments a song no longer needs are let go when the channels move on
-// (FluidSynth keeps a sample until its last voice has finished).
+// audio callback. The last song's instruments that the next one does not use are let go there
+// too, before the next one's are read (FluidSynth does not unload a sample a voice still plays).
 constexpr int SONG_CHANNELS = 16;
 constexpr int HOLDING_CHANNELS = 16;
 constexpr int SYNTH_CHANNELS = SONG_CHANNELS + HOLDING_CHANNELS;
