@@ -20,6 +20,7 @@ Usage: window_bench.py --pelloid BUILD/pelloid [--games pelloid,lbreakout2,lbrea
        [--shots DIR]
 """
 import argparse
+import ctypes
 import glob
 import mmap
 import os
@@ -29,6 +30,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -147,6 +149,110 @@ def start_hand(env, seconds, clicks=True):
     return subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+class XTest:
+    """Input events straight into the X server (libXtst), for a hand that reacts at once."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int,
+                                                           ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError("cannot open " + display)
+
+    def move_by(self, dx):
+        self.xtst.XTestFakeRelativeMotionEvent(self.display, int(dx), 0, 0)
+        self.x11.XFlush(self.display)
+
+    def button(self, down):
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+class PelloidHand(threading.Thread):
+    """A hand that keeps Pelloid's paddle under the ball: every 20 ms it looks in the frame
+    buffer for the lowest white pixels between the bricks and the paddle (the ball on its way
+    down) and for the paddle's white body, and moves the mouse by the difference; it clicks now
+    and then to launch a held ball."""
+
+    BRIGHT = bytes(1 if v >= 170 else 0 for v in range(256))
+    PADDLE_ROW = 458  # through the paddle's body, below a ball resting on it
+
+    def __init__(self, xvfb, display, seconds):
+        super().__init__(daemon=True)
+        self.xvfb = xvfb
+        self.display = display
+        self.seconds = seconds
+        width = xvfb.bytes_per_line // 4
+        self.scale = min(width // 640, xvfb.height // 480)
+        self.left = (width - 640 * self.scale) // 2
+        self.top = (xvfb.height - 480 * self.scale) // 2
+
+    def white(self, pixels, game_y, step):
+        """The white pixels of one game row between the walls, every `step` game pixels, as
+        the bits of an integer (bit 8 i: game x 22 + i step)."""
+        s, line = self.scale, self.xvfb.bytes_per_line
+        row = (self.top + game_y * s) * line
+        first = row + (self.left + 22 * s) * 4
+        last = row + (self.left + 618 * s) * 4
+        value = -1
+        for c in range(3):
+            value &= int.from_bytes(pixels[first + c:last:4 * s * step].translate(self.BRIGHT),
+                                    "little")
+        return value
+
+    def find_ball(self, pixels):
+        """Game x of the lowest white thing on its way down to the paddle, or None."""
+        for game_y in range(440, 250, -2):
+            found = self.white(pixels, game_y, 2)
+            if found:
+                return 22 + 2 * ((found & -found).bit_length() // 8)
+        return None
+
+    def find_paddle(self, pixels):
+        found = self.white(pixels, self.PADDLE_ROW, 1)
+        if not found:
+            return None
+        left = (found & -found).bit_length() // 8
+        right = (found.bit_length() - 1) // 8
+        return 22 + (left + right) / 2
+
+    def run(self):
+        hand = XTest(self.display)
+        try:
+            end = time.monotonic() + self.seconds
+            next_click = time.monotonic()
+            while time.monotonic() < end:
+                pixels = self.xvfb.pixels()
+                ball = self.find_ball(pixels)
+                paddle = self.find_paddle(pixels)
+                if ball is not None and paddle is not None:
+                    move = round((ball + 4 - paddle) * self.scale)
+                    if move:
+                        hand.move_by(move)
+                if time.monotonic() >= next_click:
+                    hand.button(True)
+                    time.sleep(0.05)
+                    hand.button(False)
+                    next_click = time.monotonic() + 1.6
+                time.sleep(0.02)
+        finally:
+            hand.close()
+
+    def wait(self):
+        self.join()
+
+
 class Game:
     def __init__(self, name, argv, env):
         self.name = name
@@ -243,7 +349,12 @@ class Figures:
 def measure_cpu(game, xvfb, seconds, label, figures, hand=False):
     """CPU % of one core over `seconds`, for the game and for the X server."""
     screenshot(game.env, game.name + "-" + label.split()[0] + "-start")
-    player = start_hand(game.env, seconds) if hand else None
+    player = None
+    if hand and game.name == "pelloid":
+        player = PelloidHand(xvfb, game.env["DISPLAY"], seconds)
+        player.start()
+    elif hand:
+        player = start_hand(game.env, seconds)
     g0, x0, t0 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()
     time.sleep(seconds)
     g1, x1, t1 = process_cpu_ns(game.pid()), process_cpu_ns(xvfb.process.pid), time.monotonic_ns()

@@ -32,8 +32,8 @@ void backendPumpEvents(bool wait);
 // clock moves only when the program waits.
 bool backendLoopSpinning();
 // Turns pending events into posted messages, first blocking until one arrives or until the
-// clock has moved on by a millisecond.
-void backendWaitEventsOneMs();
+// display's next refresh.
+void backendIdleUntilRefresh();
 // Shows a message box and returns the answer (IDOK, IDYES, ...).
 int backendMessageBox(const char* text, const char* caption, unsigned int type);
 // The program moved the cursor (SetCursorPos).

@@ -199,7 +199,7 @@ bool backendLoopSpinning() {
     return false;
 }
 
-void backendWaitEventsOneMs() {
+void backendIdleUntilRefresh() {
     backendPumpEvents(false);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <cstdint>
 
 extern SDL_Window* sdlWindow;
 
@@ -20,6 +21,8 @@ void sdlApplyWindowState();
 // Every wait of the program (a sleep to a deadline, a vertical blank) notes itself here, so
 // the message loop can tell whether it paces itself.
 void sdlNoteWait();
+// When the display next refreshes, in microseconds of the monotonic clock.
+std::uint64_t sdlNextRefreshUs();
 // Display side start-up and shut-down, when the window is created and destroyed.
 bool sdlDisplayCreate();
 void sdlDisplayDestroy();

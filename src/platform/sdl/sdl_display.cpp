@@ -711,9 +711,16 @@ void backendWaitVerticalBlank() {
         presentedSinceBlank = false;
         return;
     }
-    const std::uint64_t period = refreshPeriodUs();
-    const std::uint64_t base = lastBlankUs <= now ? lastBlankUs : 0;
-    const std::uint64_t next = base + ((now - base) / period + 1) * period;
+    const std::uint64_t next = sdlNextRefreshUs();
     sleepUntilUs(next);
     lastBlankUs = next;
+}
+
+// The display's next refresh on the monotonic clock, counted from the last vertical blank the
+// program met.
+std::uint64_t sdlNextRefreshUs() {
+    const std::uint64_t now = monotonicUs();
+    const std::uint64_t period = refreshPeriodUs();
+    const std::uint64_t base = lastBlankUs <= now ? lastBlankUs : 0;
+    return base + ((now - base) / period + 1) * period;
 }

@@ -293,10 +293,13 @@ bool backendLoopSpinning() {
     return spinning;
 }
 
-void backendWaitEventsOneMs() {
+void backendIdleUntilRefresh() {
     sdlApplyWindowState();
+    const std::uint64_t next = sdlNextRefreshUs();
+    const std::uint64_t now = monotonicUs();
+    const int ms = next > now ? static_cast<int>((next - now + 999) / 1000) : 0;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 1)) {
+    if (SDL_WaitEventTimeout(&e, ms)) {
         handle(e);
     }
     while (SDL_PollEvent(&e)) {

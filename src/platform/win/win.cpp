@@ -117,12 +117,12 @@ HWND mainWindow() {
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
     pumpUntilMessage(false);
     // Frames that never wait (the paused game only turns its colours and returns) would have
-    // the loop take a whole core. What such a frame does depends on nothing but the
-    // millisecond clock and the events, so the loop is held until the clock's next millisecond
-    // or the next event, with the front surface shown first.
+    // the loop take a whole core. The display shows nothing faster than it refreshes, so such
+    // a loop is held until the display's next refresh or the next event, with the front
+    // surface shown first.
     if (messageQueue.empty() && !quitPosted && backendLoopSpinning()) {
         presentFrontSurface();
-        backendWaitEventsOneMs();
+        backendIdleUntilRefresh();
     }
     if (quitPosted && messageQueue.empty()) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0};
