@@ -253,6 +253,65 @@ class PelloidHand(threading.Thread):
         self.join()
 
 
+class Lbreakout2Hand(threading.Thread):
+    """The same for lbreakout2 in its 640x480 window at the screen's corner: the ball is what
+    moved between two looks above the paddle, the paddle its yellow body."""
+
+    PADDLE_ROW = 445
+
+    def __init__(self, xvfb, display, seconds):
+        super().__init__(daemon=True)
+        self.xvfb = xvfb
+        self.display = display
+        self.seconds = seconds
+
+    def rows(self, pixels):
+        line = self.xvfb.bytes_per_line
+        return [pixels[y * line:y * line + 640 * 4] for y in range(60, 436, 2)]
+
+    def find_ball(self, before, now):
+        for i in range(len(now) - 1, -1, -1):
+            if before[i] != now[i]:
+                a, b = before[i], now[i]
+                moved = [x for x in range(40, 620, 2) if a[4 * x:4 * x + 3] != b[4 * x:4 * x + 3]]
+                if moved:
+                    return (moved[0] + moved[-1]) / 2
+        return None
+
+    def find_paddle(self, pixels):
+        line = self.xvfb.bytes_per_line
+        row = pixels[self.PADDLE_ROW * line:self.PADDLE_ROW * line + 640 * 4]
+        yellow = [x for x in range(40, 620)
+                  if row[4 * x + 2] > 180 and row[4 * x + 1] > 150 and row[4 * x] < 100]
+        return (yellow[0] + yellow[-1]) / 2 if yellow else None
+
+    def run(self):
+        hand = XTest(self.display)
+        try:
+            end = time.monotonic() + self.seconds
+            next_click = time.monotonic()
+            before = self.rows(self.xvfb.pixels())
+            while time.monotonic() < end:
+                time.sleep(0.02)
+                pixels = self.xvfb.pixels()
+                now = self.rows(pixels)
+                ball = self.find_ball(before, now)
+                paddle = self.find_paddle(pixels)
+                before = now
+                if ball is not None and paddle is not None and round(ball - paddle):
+                    hand.move_by(round(ball - paddle))
+                if time.monotonic() >= next_click:
+                    hand.button(True)
+                    time.sleep(0.05)
+                    hand.button(False)
+                    next_click = time.monotonic() + 1.6
+        finally:
+            hand.close()
+
+    def wait(self):
+        self.join()
+
+
 class Game:
     def __init__(self, name, argv, env):
         self.name = name
@@ -350,8 +409,9 @@ def measure_cpu(game, xvfb, seconds, label, figures, hand=False):
     """CPU % of one core over `seconds`, for the game and for the X server."""
     screenshot(game.env, game.name + "-" + label.split()[0] + "-start")
     player = None
-    if hand and game.name == "pelloid":
-        player = PelloidHand(xvfb, game.env["DISPLAY"], seconds)
+    trackers = {"pelloid": PelloidHand, "lbreakout2": Lbreakout2Hand}
+    if hand and game.name in trackers:
+        player = trackers[game.name](xvfb, game.env["DISPLAY"], seconds)
         player.start()
     elif hand:
         player = start_hand(game.env, seconds)
