@@ -256,6 +256,35 @@ TEST_F(MusicPlayback, TimeDivisionAndTempoEventsSetTheClock) {
     }
 }
 
+TEST_F(MusicPlayback, ASongsInstrumentsAreAskedForBeforeItPlays) {
+    // Channel 1: bank 8, program 5, then program 6 by running status, a sysex between them,
+    // a note (its program is known). Channel 2: a note before its program change. Channel 3:
+    // a note-on of velocity 0 (a note off) before its program. A tempo event and a note in the
+    // next buffer on channel 4, which never chooses a program.
+    const std::uint32_t bankSelect = 0xB1u | 8u << 16;
+    const std::uint32_t program5 = 0xC1u | 5u << 8;
+    const std::uint32_t noteOnChannel2 = 0x92u | 60u << 8 | 90u << 16;
+    const std::uint32_t noteOnChannel4 = 0x94u | 61u << 8 | 90u << 16;
+    const Bytes sysex = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0, 0};
+    writeFile("instruments.mds", mdsImage(96, 256, 0,
+                                          {{{0, bankSelect},
+                                            {0, program5},
+                                            {0, LONG_EVENT | 6, sysex},
+                                            {0, 0x06},
+                                            {0, 0x91u | 62u << 8 | 90u << 16},
+                                            {0, noteOnChannel2},
+                                            {0, 0xC2u | 3u << 8},
+                                            {0, 0x93u | 64u << 8},
+                                            {0, 0xC3u | 7u << 8}},
+                                           {{0, TEMPO_EVENT | 400000}, {10, noteOnChannel4}}}));
+    playSong("instruments.mds");
+    ASSERT_NE(currentSong, nullptr);
+    const std::vector<std::uint32_t> expected = {bankSelect,     program5,        0xC1u | 6u << 8,
+                                                 noteOnChannel2, 0xC2u | 3u << 8, 0xC3u | 7u << 8,
+                                                 noteOnChannel4};
+    EXPECT_EQ(headlessSynthPrepared(), expected);
+}
+
 TEST_F(MusicPlayback, PauseHoldsThePlaceAndSilencesResumeGoesOn) {
     writeFile("s.mds", mdsImage(480, 48, 0, {{{HALF_SECOND, noteOn(60)}}}));
     playSong("s.mds");

@@ -29,6 +29,7 @@ std::vector<HeadlessSoundCall> soundCalls;
 std::mutex synthLogLock;
 bool synthRecording = false;
 std::vector<HeadlessSynthEvent> synthEvents;
+std::vector<std::uint32_t> prepared; // the last request to ready instruments
 std::uint64_t synthFrames = 0;
 
 void noteSynth(std::uint32_t message) {
@@ -171,7 +172,13 @@ void backendSynthSysex(const std::uint8_t*, int) {
     noteSynth(0xF0);
 }
 
-void backendSynthPrepare(const std::uint32_t*, int) {}
+void backendSynthPrepare(const std::uint32_t* messages, int count) {
+    prepared.assign(messages, messages + count);
+}
+
+std::vector<std::uint32_t> headlessSynthPrepared() {
+    return prepared;
+}
 
 void backendSynthNotesOff() {
     noteSynth(HEADLESS_NOTES_OFF);

@@ -32,6 +32,8 @@ struct HeadlessSynthEvent {
 constexpr std::uint32_t HEADLESS_NOTES_OFF = 0xFFFFFFFFu;
 void recordHeadlessSynth(bool on);
 std::vector<HeadlessSynthEvent> takeHeadlessSynthEvents();
+// The messages of the last request to ready a song's instruments (backendSynthPrepare).
+std::vector<std::uint32_t> headlessSynthPrepared();
 // Synthesizer frames rendered so far.
 std::uint64_t headlessSynthFrames();
 
