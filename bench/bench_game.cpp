@@ -1,6 +1,7 @@
 // The cost of the game's own work on the headless display: a whole game frame with 1, 8 and
 // 64 balls in flight and 100 sparks, the erase and tracked draws of a typical frame, and the
 // merge and copy of 100 changed rectangles at a compatible-mode presentation.
+#include "bench_display.h"
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/bricks.h"
@@ -22,40 +23,12 @@
 
 namespace {
 
-IDirectDrawSurface* offscreenSurface(DWORD caps) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = caps;
-    desc.dwWidth = 640;
-    desc.dwHeight = 480;
-    IDirectDrawSurface* s = nullptr;
-    display.directDraw->CreateSurface(&desc, &s, nullptr);
-    return s;
-}
-
 // The display surfaces as the display set-up leaves them, the data set as the working
 // directory, presentation in compatible mode (the headless clock jumps over the waits).
 void openSurfaces() {
-    if (display.directDraw != nullptr) {
-        return;
+    if (openBenchDisplay()) {
+        createPalette();
     }
-    if (chdir(PELLOID_DATA_DIR) != 0) {
-        return;
-    }
-    DirectDrawCreate(nullptr, &display.directDraw, nullptr);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    display.frontSurface->GetAttachedSurface(&caps, &display.backSurface);
-    display.backgroundSurface = offscreenSurface(DDSCAPS_OFFSCREENPLAIN);
-    display.pictureSurface = offscreenSurface(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-    display.backBufferCount = 1;
-    createPalette();
 }
 
 // The game screen entered on the first board, as a left click on the menu leaves it.

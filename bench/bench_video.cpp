@@ -1,6 +1,7 @@
 // The video subsystem's costs on the headless display: decoding a full-screen picture, loading
 // a sprite bank, one compatible-mode frame of moving sprites (erase, draw, sort, merge, copy and
 // show), a whole fade, and a line of text.
+#include "bench_display.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/headless/headless.h"
 #include "shell/timing.h"
@@ -19,37 +20,11 @@
 
 namespace {
 
-IDirectDrawSurface* offscreen(DWORD caps) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = caps;
-    desc.dwWidth = 640;
-    desc.dwHeight = 480;
-    IDirectDrawSurface* s = nullptr;
-    display.directDraw->CreateSurface(&desc, &s, nullptr);
-    return s;
-}
-
 // The display as a screen's enter leaves it, reading the generated data set.
 void openDisplay() {
-    if (display.directDraw != nullptr) {
+    if (!openBenchDisplay()) {
         return;
     }
-    if (chdir(PELLOID_DATA_DIR) != 0) {
-        return;
-    }
-    DirectDrawCreate(nullptr, &display.directDraw, nullptr);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    display.directDraw->CreateSurface(&desc, &display.frontSurface, nullptr);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    display.frontSurface->GetAttachedSurface(&caps, &display.backSurface);
-    display.backgroundSurface = offscreen(DDSCAPS_OFFSCREENPLAIN);
-    display.pictureSurface = offscreen(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
     clearSpriteBanks();
     createPalette();
     loadPcx(display.pictureSurface, "mbbkgrnd.pcx", PCX_PALETTE_APPLY, 0, 0);
