@@ -9,6 +9,7 @@
 #include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/guns.h"
+#include "game/level.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
 #include "shell/timing.h"
@@ -48,7 +49,7 @@ class PlayField : public ::testing::Test {
   protected:
     void SetUp() override {
         buildTrigTables();
-        clearLists();
+        clearGameLists();
         for (int i = 0; i < MAX_SPRITE_SLOTS; ++i) {
             spriteBanks[BRICK_SPRITE_BANK].sprites[i] = nullptr;
             spriteBanks[BOLT_SPRITE_BANK].sprites[i] = nullptr;
@@ -87,7 +88,7 @@ class PlayField : public ::testing::Test {
     }
 
     void TearDown() override {
-        clearLists();
+        clearGameLists();
         for (int bank : {BRICK_SPRITE_BANK, BOLT_SPRITE_BANK}) {
             for (int i = 0; i < MAX_SPRITE_SLOTS; ++i) {
                 Sprite* s = spriteBanks[bank].sprites[i];
@@ -102,18 +103,6 @@ class PlayField : public ::testing::Test {
             delete trackTarget;
             setTrackTarget(nullptr);
         }
-    }
-
-    static void clearLists() {
-        bulletList.clear();
-        ballList.clear();
-        brickAnimList.clear();
-        explosionQueue.clear();
-        capsuleList.clear();
-        sparkList.clear();
-        splitList.clear();
-        spreadList.clear();
-        blastList.clear();
     }
 
     // A sprite of the given size; with a colour, also its surface filled with that colour.
