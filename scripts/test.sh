@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+./scripts/format.sh check
 ./scripts/build.sh release
 ctest --test-dir build/release --output-on-failure -j"$(nproc)"
 ./scripts/reliability.sh

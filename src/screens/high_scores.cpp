@@ -200,15 +200,15 @@ void readHighScores() {
     readHighScoreImage(image, size);
 }
 
-int insertHighScore(const char* name, std::uint32_t score) {
+int insertHighScore(const char* name, std::uint32_t newScore) {
     readHighScores();
     HighScoreEntry* entries = highScoreTable.entries;
-    if (score < entries[HIGH_SCORE_COUNT - 1].score) {
+    if (newScore < entries[HIGH_SCORE_COUNT - 1].score) {
         return -1;
     }
     // Equal scores already in the table stay below the new one.
     int position = HIGH_SCORE_COUNT - 1;
-    while (position >= 0 && entries[position].score <= score) {
+    while (position >= 0 && entries[position].score <= newScore) {
         --position;
     }
     ++position;
@@ -217,7 +217,7 @@ int insertHighScore(const char* name, std::uint32_t score) {
         entries[i].score = entries[i - 1].score;
     }
     copyName(entries[position].name, name, HIGH_SCORE_NAME_SIZE);
-    entries[position].score = score;
+    entries[position].score = newScore;
     if (scoreFileExists() && scoreFileWritable()) {
         writeHighScores();
     }

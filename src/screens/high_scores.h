@@ -50,7 +50,7 @@ void typeNameKey(int virtualKey);
 
 void initHighScores();
 void readHighScores();
-int insertHighScore(const char* name, std::uint32_t score);
+int insertHighScore(const char* name, std::uint32_t newScore);
 void drawHighScoreTable();
 
 // The characters of a name field that are shown: up to its terminator, and never more than 39

@@ -67,7 +67,7 @@ inline Bytes fontFile(const std::vector<std::pair<char, int>>& glyphs) {
 // files in the working directory.
 class ScreenTest : public ::testing::Test {
   protected:
-    explicit ScreenTest(int screen) : screen(screen) {}
+    explicit ScreenTest(int shown) : screen(shown) {}
     void SetUp() override {
         // The screen's paint runs through the machine, as a restore would run it.
         currentScreen = screen;

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--sheet") == 0 && hasValue) {
             sheet = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: pelloid-assetgen --assets DIR --out DIR [--sheet FILE.png]\n");
+            std::fprintf(stderr,
+                         "usage: pelloid-assetgen --assets DIR --out DIR [--sheet FILE.png]\n");
             return 2;
         }
     }

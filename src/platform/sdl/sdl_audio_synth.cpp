@@ -184,7 +184,7 @@ void holdWantedInstruments(fluid_synth_t* s) {
     }
     for (const Instrument& instrument : needed) {
         if (std::any_of(std::begin(holding), std::end(holding),
-                        [&](const auto& held) { return held && *held == instrument; })) {
+                        [&](const auto& channel) { return channel && *channel == instrument; })) {
             continue;
         }
         for (int slot = 0; slot < HOLDING_CHANNELS; ++slot) {
