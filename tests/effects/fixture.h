@@ -12,8 +12,10 @@
 #include "game/level.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
+#include "shell/screens.h"
 #include "shell/timing.h"
 #include "shell/winmain.h"
+#include "support/sound_calls.h"
 #include "video/display.h"
 #include "video/present.h"
 #include "video/sprites.h"
@@ -134,6 +136,25 @@ class PlayField : public ::testing::Test {
         ++ballCount;
         return b;
     }
+};
+
+// The play field with the sound device started and the game's slots filled, so that every
+// sound a rule plays can be heard in the test.
+class PlayFieldWithSound : public PlayField {
+  protected:
+    void SetUp() override {
+        PlayField::SetUp();
+        test_support::startSoundWithSlots(
+            {SOUND_BOING, SOUND_BANG, SOUND_BASSDRUM, SOUND_SAUCER, SOUND_ORCHESTR, SOUND_EFFECT2,
+             SOUND_SWEEPDOW, SOUND_PEOW, SOUND_FANFARE, SOUND_PADEXPLO, SOUND_SWORDSWI,
+             SOUND_GUNFIRE, SOUND_VOLTAGE, SOUND_THUDCLAP});
+    }
+    void TearDown() override {
+        test_support::stopTestSound();
+        PlayField::TearDown();
+    }
+
+    static std::string heard() { return test_support::describe(test_support::takeSoundCalls()); }
 };
 
 } // namespace effects_test

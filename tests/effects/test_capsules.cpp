@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace effects_test {
@@ -127,23 +128,28 @@ TEST_F(Capsules, LostBelow478LessItsHeight) {
     EXPECT_EQ(score, 0);
 }
 
-TEST_F(Capsules, CatchZoneIsFivePixelsShorterAtEachEnd) {
-    // Paddle of 40 at x 320: the catch zone runs from 305 to 335, top 7 pixels from 450.
+TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
+    // Paddle of 40 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
+    // zone runs from x 305 to 335 and from y 450 to 457. Overlap is the centre-distance test of
+    // rectsOverlap, so a capsule 12 high is caught with its top from y 438 to 456.
+    paddleX = 100;
     struct Case {
-        int x;
+        int x, y;
         bool caught;
     };
-    for (const Case& k : {Case{305 - CAPSULE_WIDTH, true}, Case{304 - CAPSULE_WIDTH, false},
-                          Case{335, true}, Case{336, false}, Case{320, true}}) {
+    for (const Case& k :
+         {Case{305 - CAPSULE_WIDTH, 445, true}, Case{304 - CAPSULE_WIDTH, 445, false},
+          Case{335, 445, true}, Case{336, 445, false}, Case{320, 445, true}, Case{320, 438, true},
+          Case{320, 437, false}, Case{320, 456, true}, Case{320, 457, false}}) {
         capsuleList.clear();
         capsuleCount = 0;
         score = 0;
         catchOn = 0;
-        addCapsule(CAPSULE_CATCH, k.x, 445, 0, 0);
+        addCapsule(CAPSULE_CATCH, k.x, k.y, 0, 0);
         updateCapsules();
-        EXPECT_EQ(capsuleCount, k.caught ? 0 : 1) << "x " << k.x;
-        EXPECT_EQ(score, k.caught ? 100 : 0) << "x " << k.x;
-        EXPECT_EQ(catchOn, k.caught ? 1 : 0) << "x " << k.x;
+        EXPECT_EQ(capsuleCount, k.caught ? 0 : 1) << "catch zone: capsule at " << k.x << "," << k.y;
+        EXPECT_EQ(score, k.caught ? 100 : 0) << "a catch scores 100: " << k.x << "," << k.y;
+        EXPECT_EQ(catchOn, k.caught ? 1 : 0) << "catch zone: capsule at " << k.x << "," << k.y;
     }
 }
 
@@ -256,12 +262,175 @@ TEST_F(Capsules, FlagKindsSetTheirFlagsAndScoreOnlyOnTheCatch) {
     EXPECT_EQ(score, 0);
 }
 
+using CapsuleSounds = PlayFieldWithSound;
+
+TEST_F(CapsuleSounds, EachKindIsHeardWhereItIsCaught) {
+    // Caught at x 400 (pan 125), the paddle itself at x 512 (pan 300). A capsule's own sound is
+    // not stopped first; the death capsule is heard only as the lost life's explosion.
+    struct Case {
+        int kind;
+        const char* heard;
+    };
+    for (const Case& k : {
+             Case{CAPSULE_EXTRA_LIFE, "play 13 pan 125 vol 0"},
+             Case{CAPSULE_NEXT_BOARD, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_WEAKEN, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_SLOW, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_SPREAD, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_THROUGH, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_DETONATE, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_FIREBALL, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_GUNS, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_CATCH, "play 8 pan 125 vol 0"},
+             Case{CAPSULE_EXPAND, "play 10 pan 125 vol 0"},
+             Case{CAPSULE_SHRINK, "play 11 pan 125 vol 0"},
+             Case{CAPSULE_SPLIT, "play 12 pan 125 vol 0"},
+             Case{CAPSULE_DEATH, "stop 14 pan 0 vol 0, play 14 pan 300 vol 0"},
+             Case{CAPSULE_UNUSED, "play 9 pan 125 vol 0"},
+             Case{CAPSULE_FAST, "play 9 pan 125 vol 0"},
+             Case{CAPSULE_TINY, "play 11 pan 125 vol 0"},
+             Case{CAPSULE_DROP, "play 9 pan 125 vol 0"},
+             Case{CAPSULE_ALT_BALL, "play 9 pan 125 vol 0"},
+         }) {
+        capsuleList.clear();
+        capsuleCount = 0;
+        score = 0;
+        lives = 3;
+        boardIndex = 0;
+        levelOver = levelCompleted = 0;
+        paddleWidth = BASE_WIDTH;
+        paddleHitX = 420;
+        paddleHitY = PADDLE_Y;
+        paddleX = 512;
+        input.mouseX = 512;
+        addCapsule(k.kind, 400, 440, 0, 0);
+        updateCapsules();
+        EXPECT_EQ(capsuleCount, 0) << "kind " << k.kind;
+        EXPECT_EQ(score, 100) << "catching kind " << k.kind << " scores 100";
+        EXPECT_EQ(heard(), k.heard) << "the sound of capsule kind " << k.kind;
+    }
+    screenChangePending = 0;
+    levelOver = levelCompleted = 0;
+}
+
+TEST_F(CapsuleSounds, NextBoardEndsTheBoardAndDeathCostsALife) {
+    addBall(100, 100, 3, -3, 5, 0);
+    addBall(200, 100, 3, -3, 5, 0);
+    addCapsule(CAPSULE_DEATH, 300, 300, 0, 0);
+    applyCapsule();
+    EXPECT_EQ(lives, 2) << "the death capsule costs a life with balls still in play";
+    EXPECT_EQ(levelOver, 1) << "the death capsule ends the level";
+    EXPECT_EQ(levelCompleted, 0) << "a lost life is no finished board";
+    capsuleList.clear();
+    levelOver = 0;
+    std::memset(boardSet, 0, sizeof boardSet);
+    boardSet[400 * 4 + 7] = 1;
+    boardIndex = 3;
+    addCapsule(CAPSULE_NEXT_BOARD, 300, 300, 0, 0);
+    applyCapsule();
+    EXPECT_EQ(boardIndex, 4) << "the next-board capsule moves on a board";
+    EXPECT_EQ(levelOver + levelCompleted, 2) << "the next-board capsule finishes the board";
+    EXPECT_EQ(brickGrid[7], 1) << "the next board is loaded";
+    levelOver = levelCompleted = 0;
+    boardIndex = 0;
+}
+
+TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {
+    std::uint32_t state = 1;
+    for (;; ++state) {
+        setRandomState(state);
+        if (randomBelow(10) <= 1) {
+            break;
+        }
+    }
+    setRandomState(state);
+    trySpawnCapsule(3, 7, 0, 0);
+    // The capsule starts at x 109: pan trunc(109 x 1.5625 - 500).
+    EXPECT_EQ(heard(), "stop 2 pan 0 vol 0, play 2 pan -329 vol 0") << "the release's bang";
+    paddleHitX = -1000;
+    capsuleList.clear();
+    addCapsule(CAPSULE_GUNS, 22, 200, -5, 0);
+    updateCapsules();
+    EXPECT_EQ(heard(), "stop 4 pan 0 vol 0, play 4 pan -468 vol 0") << "left wall, at x 20";
+    capsuleList.clear();
+    addCapsule(CAPSULE_GUNS, 590, 200, 5, 0);
+    updateCapsules();
+    EXPECT_EQ(heard(), "stop 4 pan -468 vol 0, play 4 pan 426 vol 0")
+        << "right wall, at x 619 less the width";
+    capsuleList.clear();
+    addCapsule(CAPSULE_GUNS, 300, 2, 4, -5);
+    updateCapsules();
+    EXPECT_EQ(heard(), "stop 4 pan 426 vol 0, play 4 pan -25 vol 0") << "top, at x 304";
+}
+
+TEST_F(Capsules, ReleaseSparksComeFromTheCellInTheirDrawOrder) {
+    std::uint32_t state = 1;
+    for (;; ++state) {
+        setRandomState(state);
+        if (randomBelow(10) <= 1) {
+            break;
+        }
+    }
+    // The sparks' numbers are drawn dy, dx, y offset, x offset, after the release's own draw.
+    setRandomState(state);
+    randomBelow(10);
+    struct Expected {
+        int x, y, dx, dy;
+    };
+    std::vector<Expected> expected;
+    for (int i = 0; i < 15; ++i) {
+        const int dy = 2 - randomBelow(7);
+        const int dx = 4 - randomBelow(9);
+        const int oy = randomBelow(15);
+        const int ox = randomBelow(30);
+        expected.push_back({109 + ox, 155 + oy, dx, dy});
+    }
+    setRandomState(state);
+    trySpawnCapsule(3, 7, 0, 0);
+    ASSERT_EQ(sparkList.size(), 15);
+    sparkList.first();
+    for (const Expected& e : expected) {
+        const Spark& s = *sparkList.current;
+        EXPECT_EQ(s.x, e.x) << "release spark position";
+        EXPECT_EQ(s.y, e.y) << "release spark position";
+        EXPECT_EQ(s.dx, e.dx) << "release spark speed";
+        EXPECT_EQ(s.dy, e.dy) << "release spark speed";
+        EXPECT_EQ(s.colour, 16) << "release sparks start at colour 16";
+        EXPECT_EQ(s.gravity, 1) << "release sparks fall";
+        sparkList.next();
+    }
+}
+
+TEST_F(Capsules, DrawnWithoutAColourKeyAndTracked) {
+    setTrackTarget(makeSurface(640, 480, 7));
+    setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + CAPSULE_GUNS, CAPSULE_WIDTH, CAPSULE_HEIGHT,
+              0);
+    resetDirtyRects();
+    addCapsule(CAPSULE_GUNS, 300, 200, 0, 0);
+    drawCapsules();
+    EXPECT_EQ(pixelAt(trackTarget, 300, 200), 0) << "a capsule is drawn opaque";
+    EXPECT_EQ(pixelAt(trackTarget, 300 + CAPSULE_WIDTH - 1, 200 + CAPSULE_HEIGHT - 1), 0);
+    EXPECT_EQ(pixelAt(trackTarget, 300 + CAPSULE_WIDTH, 200), 7);
+    EXPECT_EQ(dirtyLists[currentDirtyList].count, 1) << "a drawn capsule is erased next frame";
+}
+
+TEST_F(Capsules, ExpandLaunchesAHeldBallFromTheOldWidth) {
+    // A held ball at the right end of a 40-wide paddle at x 320 (its centre at 0.95 of the
+    // width) leaves at angle 30; measured on the expanded paddle it would leave at 60.
+    Ball& held = addBall(333, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
+    addCapsule(CAPSULE_EXPAND, 300, 300, 0, 0);
+    applyCapsule();
+    EXPECT_EQ(held.angle, 30) << "held balls are launched before the paddle grows";
+    EXPECT_EQ(paddleWidth, 2 * BASE_WIDTH);
+}
+
 TEST_F(Capsules, ExtraLifeTakesTheGunsCatchAndThroughAway) {
     gunsOn = catchOn = throughOn = dropBricksArmed = 1;
     addCapsule(CAPSULE_EXTRA_LIFE, 300, 300, 0, 0);
     applyCapsule();
-    EXPECT_EQ(lives, 4);
-    EXPECT_EQ(gunsOn + catchOn + throughOn, 0);
+    EXPECT_EQ(lives, 4) << "an extra life";
+    EXPECT_EQ(scoreShown, SCORE_REDRAW) << "the panel is redrawn with the new life";
+    EXPECT_EQ(gunsOn + catchOn + throughOn, 0) << "an extra life takes guns, catch and through";
     EXPECT_EQ(dropBricksArmed, 1);
 }
 
