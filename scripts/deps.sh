@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
-  libsdl2-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
+  libsdl2-dev libx11-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core zlib1g-dev
   xvfb xfonts-base xdotool imagemagick fluidsynth sox lbreakout2 python3

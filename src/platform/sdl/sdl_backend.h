@@ -5,6 +5,12 @@
 #include <cstdint>
 
 extern SDL_Window* sdlWindow;
+// X11 with no window manager: full screen is the window moved and sized over the whole display
+// (nobody would grant the full-screen state SDL asks for).
+extern bool sdlWithoutWindowManager;
+// The window's size when it is not full screen.
+extern int sdlWindowedWidth;
+extern int sdlWindowedHeight;
 
 // Where the 640x480 picture sits in the window (letterboxed, 4:3 kept). The mouse motion is
 // scaled by 640 / its width so the paddle follows the hand as an absolute pointer would.
@@ -23,6 +29,11 @@ void sdlApplyWindowState();
 void sdlNoteWait();
 // When the display next refreshes, in microseconds of the monotonic clock.
 std::uint64_t sdlNextRefreshUs();
+// The window's size as the X server has it (sdl_x11.cpp); false, and the size left as it was,
+// when the window is not an X11 one.
+bool sdlX11WindowSize(SDL_Window* window, int& w, int& h);
+// True unless the display is an X server with no window manager (sdl_x11.cpp).
+bool sdlX11WindowManagerRunning();
 // Display side start-up and shut-down, when the window is created and destroyed.
 bool sdlDisplayCreate();
 void sdlDisplayDestroy();

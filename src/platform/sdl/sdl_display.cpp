@@ -9,11 +9,13 @@
 //   then linear filtering for the rest), and presents with vsync.
 // - CPU, where rendering would fall back to the processor (no GPU, a software GL such as Mesa's
 //   llvmpipe, remote desktops): the window surface. Changed tiles are converted by SDL's blit,
-//   scaled by a whole factor with nearest pixels, and only those rectangles of the window are
-//   updated.
+//   scaled with nearest pixels to the largest 4:3 rectangle of the window (a whole factor where
+//   that rectangle is a whole multiple, otherwise each pixel one wider or not, spread evenly:
+//   sdl_scale.h), and only those rectangles of the window are updated.
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_scale.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,12 +64,14 @@ bool presentedSinceBlank = false;
 std::uint64_t lastBlankUs = 0;
 std::uint64_t lastBlankWaitUs = 0;
 
-// CPU path.
+// CPU path. The picture is laid out in the window's real size, which is not always the
+// surface's: without a window manager a full-screen X11 window keeps the size it was created
+// with while SDL sizes its surface for the whole screen.
 SDL_Surface* windowSurface = nullptr;
-int windowW = 0;
-int windowH = 0;
-int scale = 1; // 0: the window is smaller than the picture
-SDL_Rect shownRect{0, 0, WIDTH, HEIGHT};
+int surfaceW = 0;
+int surfaceH = 0;
+PictureLayout layout;
+bool laidOut = false;
 std::vector<SDL_Rect> windowRects;
 
 std::uint64_t monotonicUs() {
@@ -158,6 +162,23 @@ bool gpuRenderingAvailable() {
     }
     SDL_DestroyWindow(probe);
     return gpu;
+}
+
+// X11 (a shared-memory image) and SDL's own offscreen and dummy drivers give a window surface
+// of their own. Wayland and the console's KMS give none: there the surface is a texture SDL
+// draws through a renderer, and refusing that texture would leave the window without any
+// picture (a Wayland window is not even mapped until a first buffer arrives).
+bool windowSystemHasFramebuffer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    for (const char* name : {"x11", "offscreen", "dummy"}) {
+        if (std::strcmp(driver, name) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Path choosePath() {
@@ -330,17 +351,8 @@ void convertRun(const SDL_Rect& run) {
 // ---- GPU path
 
 SDL_Rect fitted(int w, int h) {
-    SDL_Rect r{};
-    if (w * 3 >= h * 4) {
-        r.h = h;
-        r.w = h * 4 / 3;
-    } else {
-        r.w = w;
-        r.h = w * 3 / 4;
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+    const PictureLayout fit = layOutPicture(w, h);
+    return SDL_Rect{fit.x, fit.y, fit.w, fit.h};
 }
 
 void ensurePrescaled(int factor) {
@@ -404,26 +416,31 @@ void showOnGpu() {
 
 // ---- CPU path
 
-// The window surface and the picture's place in it; a new surface (size change) is cleared
-// and everything is drawn again.
+// The window's size as the window system has it; SDL's own idea of it where nothing better is
+// known.
+void realWindowSize(int& w, int& h) {
+    SDL_GetWindowSizeInPixels(sdlWindow, &w, &h);
+    sdlX11WindowSize(sdlWindow, w, h);
+}
+
+// The window surface and the picture's place in it; a new surface or a change of the window's
+// size clears it and everything is drawn again.
 bool layOutWindowSurface() {
     SDL_Surface* ws = SDL_GetWindowSurface(sdlWindow);
     if (ws == nullptr) {
         return false;
     }
-    if (ws == windowSurface && ws->w == windowW && ws->h == windowH && !redrawAll) {
+    if (ws == windowSurface && ws->w == surfaceW && ws->h == surfaceH && !redrawAll) {
         return true;
     }
     windowSurface = ws;
-    windowW = ws->w;
-    windowH = ws->h;
-    scale = std::min(ws->w / WIDTH, ws->h / HEIGHT);
-    if (scale >= 1) {
-        shownRect = SDL_Rect{(ws->w - WIDTH * scale) / 2, (ws->h - HEIGHT * scale) / 2,
-                             WIDTH * scale, HEIGHT * scale};
-    } else {
-        shownRect = fitted(ws->w, ws->h);
-    }
+    surfaceW = ws->w;
+    surfaceH = ws->h;
+    int w = ws->w;
+    int h = ws->h;
+    realWindowSize(w, h);
+    layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h));
+    laidOut = true;
     if (converted == nullptr || converted->format->format != ws->format->format) {
         SDL_FreeSurface(converted);
         converted = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, ws->format->BitsPerPixel,
@@ -445,9 +462,9 @@ template <int S> void scaleRunBy(const SDL_Rect& run) {
         const auto* from = reinterpret_cast<const std::uint32_t*>(
                                converted8 + static_cast<std::size_t>(y) * converted->pitch) +
                            run.x;
-        std::uint8_t* firstRow =
-            window8 + static_cast<std::size_t>(shownRect.y + y * S) * windowSurface->pitch +
-            static_cast<std::size_t>(shownRect.x + run.x * S) * 4;
+        std::uint8_t* firstRow = window8 +
+                                 static_cast<std::size_t>(layout.y + y * S) * windowSurface->pitch +
+                                 static_cast<std::size_t>(layout.x + run.x * S) * 4;
         auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
         for (int x = 0; x < run.w; ++x) {
             const std::uint32_t v = from[x];
@@ -463,31 +480,47 @@ template <int S> void scaleRunBy(const SDL_Rect& run) {
     }
 }
 
-void scaleRunByAny(const SDL_Rect& run) {
-    const int s = scale;
+// Any other size: picture column x fills window columns columnStart[x] to columnStart[x + 1]
+// of the rectangle, picture row y the rows rowStart[y] to rowStart[y + 1]; the first window row
+// of a picture row is written pixel by pixel, the others are copies of it.
+void scaleRunSpread(const SDL_Rect& run) {
+    const int* columns = layout.columnStart.data();
+    const int* rows = layout.rowStart.data();
+    const int left = columns[run.x];
+    const int right = columns[run.x + run.w];
+    if (right <= left) {
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(right - left) * 4;
     for (int y = run.y; y < run.y + run.h; ++y) {
+        const int top = rows[y];
+        const int bottom = rows[y + 1];
+        if (bottom <= top) {
+            continue;
+        }
         const auto* from = reinterpret_cast<const std::uint32_t*>(
-                               static_cast<const std::uint8_t*>(converted->pixels) +
-                               static_cast<std::size_t>(y) * converted->pitch) +
-                           run.x;
+            static_cast<const std::uint8_t*>(converted->pixels) +
+            static_cast<std::size_t>(y) * converted->pitch);
         auto* firstRow = static_cast<std::uint8_t*>(windowSurface->pixels) +
-                         static_cast<std::size_t>(shownRect.y + y * s) * windowSurface->pitch +
-                         static_cast<std::size_t>(shownRect.x + run.x * s) * 4;
+                         static_cast<std::size_t>(layout.y + top) * windowSurface->pitch +
+                         static_cast<std::size_t>(layout.x) * 4;
         auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
-        for (int x = 0; x < run.w; ++x) {
-            for (int k = 0; k < s; ++k) {
-                *to++ = from[x];
+        for (int x = run.x; x < run.x + run.w; ++x) {
+            const std::uint32_t v = from[x];
+            for (int c = columns[x]; c < columns[x + 1]; ++c) {
+                to[c] = v;
             }
         }
-        for (int k = 1; k < s; ++k) {
-            std::memcpy(firstRow + static_cast<std::size_t>(k) * windowSurface->pitch, firstRow,
-                        static_cast<std::size_t>(run.w) * s * 4);
+        for (int r = top + 1; r < bottom; ++r) {
+            std::memcpy(firstRow + static_cast<std::size_t>(r - top) * windowSurface->pitch +
+                            static_cast<std::size_t>(left) * 4,
+                        firstRow + static_cast<std::size_t>(left) * 4, rowBytes);
         }
     }
 }
 
 void scaleRun(const SDL_Rect& run) {
-    switch (scale) {
+    switch (layout.scale) {
     case 1:
         scaleRunBy<1>(run);
         break;
@@ -501,9 +534,18 @@ void scaleRun(const SDL_Rect& run) {
         scaleRunBy<4>(run);
         break;
     default:
-        scaleRunByAny(run);
+        scaleRunSpread(run);
         break;
     }
+}
+
+// The window rectangle a run of the picture fills.
+SDL_Rect windowRectOf(const SDL_Rect& run) {
+    const int left = layout.columnStart[static_cast<std::size_t>(run.x)];
+    const int top = layout.rowStart[static_cast<std::size_t>(run.y)];
+    return SDL_Rect{layout.x + left, layout.y + top,
+                    layout.columnStart[static_cast<std::size_t>(run.x + run.w)] - left,
+                    layout.rowStart[static_cast<std::size_t>(run.y + run.h)] - top};
 }
 
 void showOnCpu() {
@@ -525,16 +567,15 @@ void showOnCpu() {
         SDL_LockSurface(windowSurface);
     }
     windowRects.clear();
-    if (scale >= 1 && windowSurface->format->BytesPerPixel == 4) {
+    if (windowSurface->format->BytesPerPixel == 4) {
         for (const SDL_Rect& run : runs) {
             scaleRun(run);
-            windowRects.push_back(SDL_Rect{shownRect.x + run.x * scale, shownRect.y + run.y * scale,
-                                           run.w * scale, run.h * scale});
+            windowRects.push_back(windowRectOf(run));
         }
     } else {
-        SDL_Rect to = shownRect;
+        SDL_Rect to{layout.x, layout.y, layout.w, layout.h};
         SDL_BlitScaled(converted, nullptr, windowSurface, &to);
-        windowRects.push_back(shownRect);
+        windowRects.push_back(to);
     }
     if (mustLock) {
         SDL_UnlockSurface(windowSurface);
@@ -593,16 +634,13 @@ void showChanges() {
 } // namespace
 
 SDL_Rect sdlPictureRect() {
+    if (path == Path::CPU && laidOut) {
+        return SDL_Rect{layout.x, layout.y, layout.w, layout.h};
+    }
     int w = WIDTH;
     int h = HEIGHT;
     if (sdlWindow != nullptr) {
         SDL_GetWindowSize(sdlWindow, &w, &h);
-    }
-    if (path == Path::CPU) {
-        const int s = std::min(w / WIDTH, h / HEIGHT);
-        if (s >= 1) {
-            return SDL_Rect{(w - WIDTH * s) / 2, (h - HEIGHT * s) / 2, WIDTH * s, HEIGHT * s};
-        }
     }
     return fitted(w, h);
 }
@@ -621,7 +659,18 @@ void sdlToggleFullScreen() {
         return;
     }
     fullScreen = !fullScreen;
-    SDL_SetWindowFullscreen(sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!sdlWithoutWindowManager) {
+        SDL_SetWindowFullscreen(sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (fullScreen) {
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(sdlWindow)), &screen) == 0) {
+            SDL_SetWindowPosition(sdlWindow, screen.x, screen.y);
+            SDL_SetWindowSize(sdlWindow, screen.w, screen.h);
+        }
+    } else {
+        SDL_SetWindowSize(sdlWindow, sdlWindowedWidth, sdlWindowedHeight);
+        SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     sdlDisplayInvalidate();
 }
 
@@ -651,7 +700,7 @@ bool sdlDisplayCreate() {
         converted = nullptr;
         path = Path::CPU;
     }
-    if (path == Path::CPU) {
+    if (path == Path::CPU && windowSystemHasFramebuffer()) {
         // The window surface must be the window system's own image, not a texture SDL would
         // render through the same software GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -671,6 +720,7 @@ void sdlDisplayDestroy() {
         picture = nullptr;
     }
     windowSurface = nullptr;
+    laidOut = false;
     path = Path::NONE;
 }
 

@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 SDL_Window* sdlWindow = nullptr;
+bool sdlWithoutWindowManager = false;
+int sdlWindowedWidth = 640;
+int sdlWindowedHeight = 480;
 
 namespace {
 
@@ -231,9 +234,21 @@ bool backendCreateWindow(const char* title) {
         width = 1280;
         height = 960;
     }
-    sdlWindow =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdlWindowedWidth = width;
+    sdlWindowedHeight = height;
+    sdlWithoutWindowManager =
+        driver != nullptr && std::strcmp(driver, "x11") == 0 && !sdlX11WindowManagerRunning();
+    SDL_Rect screen{0, 0, width, height};
+    if (sdlWithoutWindowManager && SDL_GetDisplayBounds(0, &screen) == 0) {
+        // Full screen is a window over the whole display.
+        sdlWindow = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h,
+                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    } else {
+        sdlWithoutWindowManager = false;
+        sdlWindow = SDL_CreateWindow(
+            title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     if (sdlWindow == nullptr) {
         std::fprintf(stderr, "pelloid: cannot create the window: %s\n", SDL_GetError());
         return false;

@@ -1,0 +1,40 @@
+#include "platform/sdl/sdl_scale.h"
+
+namespace {
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+
+// Picture line i starts at target line ceil(i * size / count): every line then fills the whole
+// part of size / count target lines or one more, the wider ones spread evenly (and going down
+// in size, target line j shows picture line floor(j * count / size), the nearest pixel).
+template <std::size_t N> void spread(std::array<int, N>& starts, int count, int size) {
+    for (int i = 0; i <= count; ++i) {
+        starts[static_cast<std::size_t>(i)] =
+            static_cast<int>((static_cast<long long>(i) * size + count - 1) / count);
+    }
+}
+
+} // namespace
+
+PictureLayout layOutPicture(int windowWidth, int windowHeight) {
+    PictureLayout layout;
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        return layout;
+    }
+    if (static_cast<long long>(windowWidth) * 3 >= static_cast<long long>(windowHeight) * 4) {
+        layout.h = windowHeight;
+        layout.w = static_cast<int>(static_cast<long long>(windowHeight) * 4 / 3);
+    } else {
+        layout.w = windowWidth;
+        layout.h = static_cast<int>(static_cast<long long>(windowWidth) * 3 / 4);
+    }
+    layout.x = (windowWidth - layout.w) / 2;
+    layout.y = (windowHeight - layout.h) / 2;
+    if (layout.w % WIDTH == 0 && layout.h == layout.w / WIDTH * HEIGHT) {
+        layout.scale = layout.w / WIDTH;
+    }
+    spread(layout.columnStart, WIDTH, layout.w);
+    spread(layout.rowStart, HEIGHT, layout.h);
+    return layout;
+}
