@@ -32,6 +32,11 @@ PY
   sed "s|\$OUT|$work|g" "$script" | "$runner" --data "$work/data" --clock 4242 --script - >"$work/$name.log" 2>&1 ||
     { echo "FAIL: $name did not run:"; tail -5 "$work/$name.log"; failures=$((failures + 1)); continue; }
   # The sound calls are recorded since the previous dump; the first dump holds them all.
+  if [ ! -f "$work/$name.png" ] || [ ! -f "$work/$name.json" ]; then
+    echo "FAIL: $name wrote no final dump or screenshot"
+    failures=$((failures + 1))
+    continue
+  fi
   sha256sum <"$work/$name.png" | cut -d' ' -f1 >"$work/$name.png.sha256"
   if [ "${UPDATE:-0}" = 1 ]; then
     cp "$work/$name.json" "$work/$name.png.sha256" "$golden/"
@@ -40,7 +45,9 @@ PY
   fi
   if ! cmp -s "$work/$name.json" "$golden/$name.json"; then
     echo "FAIL: $name: the final dump differs"
-    diff <(tr ',' '\n' <"$golden/$name.json") <(tr ',' '\n' <"$work/$name.json") | head -20
+    # Only the first lines of each difference are shown; every differing replay is still
+    # reported, since a failing pipe must not end the run here.
+    diff <(tr ',' '\n' <"$golden/$name.json") <(tr ',' '\n' <"$work/$name.json") | head -20 || true
     failures=$((failures + 1))
   fi
   if ! cmp -s "$work/$name.png.sha256" "$golden/$name.png.sha256"; then
