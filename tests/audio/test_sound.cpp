@@ -481,10 +481,37 @@ TEST_F(SoundSlots, FreeingEmptiesSlotsAndShutdownReleasesTheDevice) {
     EXPECT_EQ(soundSlots[9], nullptr);
     EXPECT_EQ(soundDevice, nullptr);
     EXPECT_FALSE(audioOutputOpen());
-    // Out-of-range slots are ignored.
-    loadSound(-1, "a.wav");
-    loadSound(MAX_SOUND_SLOTS, "a.wav");
-    playSound(MAX_SOUND_SLOTS, 0, 0, 0);
+}
+
+// The table has slots 0 to 49: a number outside them loads, plays, stops and frees nothing and
+// leaves every slot as it was, while the first and last slots work.
+TEST_F(SoundSlots, OnlySlots0To49Exist) {
+    writeFile("a.wav", simpleWave());
+    writeFile("b.wav", simpleWave(30));
+    startSound(window());
+    loadSound(0, "a.wav");
+    loadSound(MAX_SOUND_SLOTS - 1, "a.wav");
+    takeHeadlessSoundCalls();
+    for (int slot : {-1, MAX_SOUND_SLOTS, MAX_SOUND_SLOTS + 1, -MAX_SOUND_SLOTS}) {
+        loadSound(slot, "b.wav");
+        playSound(slot, 0, 100, -100);
+        playSoundLooped(slot, 0, 100, -100);
+        stopSound(slot);
+        freeSound(slot);
+        EXPECT_TRUE(takeHeadlessSoundCalls().empty()) << "slot " << slot << " does not exist";
+        for (int s = 0; s < MAX_SOUND_SLOTS; ++s) {
+            if (s == 0 || s == MAX_SOUND_SLOTS - 1) {
+                ASSERT_NE(soundSlots[s], nullptr) << "slot " << s << " was changed by " << slot;
+                EXPECT_EQ(soundSlots[s]->fileName, "a.wav") << "slot " << s;
+            } else {
+                EXPECT_EQ(soundSlots[s], nullptr) << "slot " << s << " was loaded by " << slot;
+            }
+        }
+    }
+    playSound(MAX_SOUND_SLOTS - 1, 0, 0, 0);
+    const std::vector<HeadlessSoundCall> calls = takeHeadlessSoundCalls();
+    ASSERT_EQ(calls.size(), 1u) << "slot 49 is the last slot and plays";
+    EXPECT_STREQ(calls[0].op, "play");
 }
 
 // ---- The mixer
