@@ -63,6 +63,45 @@ inline Bytes fontFile(const std::vector<std::pair<char, int>>& glyphs) {
     return out;
 }
 
+// A font bank in which every glyph is painted in its own character's code + 128, so that a
+// pixel tells which character put it there: glyphs `width` wide and 8 high standing on the
+// baseline, one for each of the characters given (the blank is left out on purpose, so it
+// advances by half the first glyph's width).
+inline Bytes codedFontFile(const std::string& characters, int width) {
+    Bytes out;
+    putInt32(out, static_cast<std::int64_t>(characters.size()));
+    for (char ch : characters) {
+        putInt32(out, width);
+        putInt32(out, 8);
+        out.push_back(static_cast<std::uint8_t>(ch));
+        putInt32(out, 0);
+        out.insert(out.end(), static_cast<std::size_t>(width * 8),
+                   static_cast<std::uint8_t>(ch + 128));
+    }
+    return out;
+}
+
+// The colour codedFontFile paints a character in.
+inline int codedColour(char ch) {
+    return ch + 128;
+}
+
+// True when the glyph of `ch` (width 5 or more, 8 high, painted by codedFontFile) has its
+// bottom-left pixel at (x, baseline - 1): its left column and the row just above the baseline,
+// and nothing of it to the left or on the baseline.
+inline ::testing::AssertionResult glyphAt(const IDirectDrawSurface* s, char ch, int x,
+                                          int baseline) {
+    const int c = codedColour(ch);
+    if (pixelAt(s, x, baseline - 1) == c && pixelAt(s, x, baseline - 8) == c &&
+        pixelAt(s, x - 1, baseline - 1) != c && pixelAt(s, x, baseline) != c &&
+        pixelAt(s, x, baseline - 9) != c) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "'" << ch << "' does not start at x " << x << " on baseline " << baseline
+           << " (found " << int{pixelAt(s, x, baseline - 1)} << " there)";
+}
+
 // Every test runs in a fresh directory of its own, since the screens read and write their
 // files in the working directory.
 class ScreenTest : public ::testing::Test {

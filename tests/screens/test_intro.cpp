@@ -129,16 +129,33 @@ TEST_F(IntroTest, BarsSweepAndFade) {
     std::memset(currentPalette, 0, sizeof(currentPalette));
     copperPhase = 90;
     stepCopperBars();
-    // sin 90 gives an offset of 58 on the 1024-scaled table: red at 166/167, blue at 50/51.
-    const int offset = static_cast<int>(59 * sinReal(90));
+    // sin 90 is 1023 on the 1024-scaled table: offset trunc(59 * 1023 / 1024) = 58 from the
+    // centre 108, red at 166 and 167, blue at 50 and 51.
     EXPECT_EQ(copperPhase, 91);
-    EXPECT_EQ(currentPalette[108 + offset].peRed, 160);
-    EXPECT_EQ(currentPalette[109 + offset].peRed, 160);
-    EXPECT_EQ(currentPalette[108 - offset].peBlue, 160);
-    EXPECT_EQ(currentPalette[109 - offset].peBlue, 160);
     PALETTEENTRY shown[256];
     display.palette->GetEntries(0, 0, 256, shown);
-    EXPECT_EQ(shown[108 + offset].peRed, 160);
+    for (int i = 40; i < 176; ++i) {
+        const int red = i == 166 || i == 167 ? 160 : 0;
+        const int blue = i == 50 || i == 51 ? 160 : 0;
+        EXPECT_EQ(currentPalette[i].peRed, red) << "red bar at 166/167 for phase 90, entry " << i;
+        EXPECT_EQ(currentPalette[i].peBlue, blue) << "blue bar at 50/51 for phase 90, entry " << i;
+        EXPECT_EQ(shown[i].peRed, red) << "the bar entries are applied, entry " << i;
+        EXPECT_EQ(shown[i].peBlue, blue) << "the bar entries are applied, entry " << i;
+    }
+    // Phase 270 mirrors it: red at 50/51, blue at 166/167; phase 0 puts both on 108/109.
+    struct Phase {
+        int phase, red, blue;
+    };
+    for (const Phase p : {Phase{270, 50, 166}, Phase{0, 108, 108}, Phase{30, 137, 79}}) {
+        std::memset(currentPalette, 0, sizeof(currentPalette));
+        copperPhase = p.phase;
+        stepCopperBars();
+        EXPECT_EQ(currentPalette[p.red].peRed, 160) << "red bar for phase " << p.phase;
+        EXPECT_EQ(currentPalette[p.red + 1].peRed, 160) << "red bar for phase " << p.phase;
+        EXPECT_EQ(currentPalette[p.blue].peBlue, 160) << "blue bar for phase " << p.phase;
+        EXPECT_EQ(currentPalette[p.blue + 1].peBlue, 160) << "blue bar for phase " << p.phase;
+    }
+    std::memset(currentPalette, 0, sizeof(currentPalette));
     // The trail of a lit entry: red gone after 40 steps, blue after 80.
     currentPalette[100].peRed = 160;
     currentPalette[100].peBlue = 160;
@@ -172,9 +189,142 @@ TEST_F(IntroTest, PulseColoursRunUpAndDown) {
 }
 
 TEST_F(IntroTest, AnyKeyOrLeftClickLeadsToTheMenu) {
-    intro::onKey('Q');
-    EXPECT_EQ(screenChangePending, 1);
-    EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
+    writeIntroFiles({{'W', 9}});
+    intro::enter();
+    struct Case {
+        const char* what;
+        int key;    // 0: no key
+        int button; // the mouse button held during the frame
+        bool menu;
+    };
+    const Case cases[] = {
+        {"a letter", 'Q', 0, true},
+        {"F1 without CTRL", VK_F1, 0, true},
+        {"SHIFT alone", VK_SHIFT, 0, true},
+        {"a left click", 0, 1, true},
+        {"a right click is consumed and does nothing", 0, 2, false},
+        {"a frame without input", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        screenChangePending = 0;
+        nextScreen = SCREEN_INTRO;
+        if (c.key != 0) {
+            intro::onKey(c.key);
+        }
+        input.mouseButton = c.button;
+        intro::frame();
+        EXPECT_EQ(screenChangePending == 1 && nextScreen == SCREEN_MAIN_MENU, c.menu) << c.what;
+        EXPECT_EQ(input.mouseButton, 0) << c.what << ": the press is consumed";
+    }
+    intro::leave(0);
+}
+
+// The static picture: the top band of the picture, the two bands the wave copies up, the 242
+// bar lines two per palette entry, and the report, credits and hint lines at their places.
+TEST_F(IntroTest, PaintPlacesBandsBarLinesAndTexts) {
+    writeFile("candy.sbk", codedFontFile("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:!,.>-<@", 5));
+    writeFile("chisel2.sbk", fontFile({{'W', 9}}));
+    intro::enter();
+    // Every picture row in its own colour 1..250.
+    auto rowColour = [](int y) { return 1 + y % 250; };
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            display.pictureSurface
+                ->pixels[static_cast<std::size_t>(y) * display.pictureSurface->pitch + x] =
+                static_cast<std::uint8_t>(rowColour(y));
+        }
+    }
+    bandPhase = 0;
+    intro::paint();
+    const IDirectDrawSurface* front = display.frontSurface;
+    // Column 639 carries no text. The first band call moves the phase to 20: offsets
+    // trunc(3 sin 20) = 1 and trunc(3 sin -20) = -1 put the bands at y 4 and 126.
+    for (int y = 0; y < 480; ++y) {
+        int expected = 0;
+        if (y >= 4 && y < 22) {
+            expected = rowColour(335 + y - 4); // band (0, 335)-(639, 353)
+        } else if (y >= 126 && y < 144) {
+            expected = rowColour(362 + y - 126); // band (0, 362)-(639, 380)
+        } else if (y >= 155 && y <= 396) {
+            expected = 48 + (y - 155) / 2; // bar lines y and y + 1 in entry 48 + (y - 155) / 2
+        } else if (y >= 19 && y < 169) {
+            expected = rowColour(y); // the picture's band (0, 19)-(639, 169)
+        }
+        ASSERT_EQ(pixelAt(front, 638, y), expected) << "intro picture row " << y;
+    }
+    // The last column of each blit rectangle is exclusive: x 639 is never copied.
+    EXPECT_EQ(pixelAt(front, 639, 100), 0) << "the band copies end before x 639";
+    EXPECT_EQ(pixelAt(front, 639, 396), 168) << "the bar lines run from x 0 to 639";
+
+    struct Text {
+        const char* what;
+        char first;
+        int x, baseline;
+    };
+    const Text texts[] = {
+        {"VIDEO CARD:", 'V', 20, 190},
+        {"the finding", 'H', 180, 190},     // HARDWARE ACCELERATION FOUND
+        {"its consequence", 'A', 210, 210}, // AND SUPPORTED
+        {"AUTHOR:", 'A', 20, 245},
+        {"the author", 'T', 180, 245},
+        {"3D GFX:", '3', 20, 265},
+        {"the artist", 'D', 180, 265},
+        {"E-MAIL:", 'E', 20, 300},
+        {"the address", 'P', 180, 300},
+        // Glyphs 5 wide advance 6, a blank 2: 222 and 198 pixels centred on x 320.
+        {"SEND COMMENTS, BUGS, AND GREETINGS TO GET", 'S', 209, 330},
+        {"HINT FOR LEVEL EDITOR AND OTHER TIPS.", 'H', 221, 350},
+    };
+    for (const Text& t : texts) {
+        EXPECT_TRUE(glyphAt(front, t.first, t.x, t.baseline)) << t.what;
+    }
+    EXPECT_EQ(
+        std::memcmp(display.backSurface->pixels.data(), front->pixels.data(), front->pixels.size()),
+        0)
+        << "the finished front surface is copied onto the back surface";
+    intro::leave(0);
+}
+
+// The wave: 112 columns 5 pixels wide, x = 40 ... 595, each the strip's column (x, 440)-(x + 5,
+// 475) placed at y = 420 + trunc(20 sin x), on the back buffer, or on the front surface in
+// compatible mode.
+TEST_F(IntroTest, WaveColumnsFollowTheSineCurve) {
+    struct Column {
+        int x, y;
+    };
+    // sin 40 = 658, sin 90 = 1023, sin 270 = -1023, sin 235 = -838, sin 355 = -89 (of 1024).
+    const Column columns[] = {{40, 432}, {90, 439}, {180, 420}, {270, 401}, {355, 419}, {595, 404}};
+    for (int compatible : {0, 1}) {
+        display.compatibleMode = compatible;
+        fillSurface(display.frontSurface, 0);
+        fillSurface(display.backSurface, 0);
+        fillSurface(display.backgroundSurface, 0);
+        // The strip: its top row in 9, the rest in 8; x 35..39 and 600.. stay 0.
+        for (int y = 440; y < 475; ++y) {
+            for (int x = 40; x < 600; ++x) {
+                display.backgroundSurface
+                    ->pixels[static_cast<std::size_t>(y) * display.backgroundSurface->pitch + x] =
+                    y == 440 ? 9 : 8;
+            }
+        }
+        setTrackTarget(display.backSurface);
+        drawIntroWave();
+        const IDirectDrawSurface* shown = compatible ? display.frontSurface : display.backSurface;
+        const IDirectDrawSurface* other = compatible ? display.backSurface : display.frontSurface;
+        for (const Column& c : columns) {
+            for (int dx : {0, 4}) {
+                EXPECT_EQ(pixelAt(shown, c.x + dx, c.y), 9)
+                    << "wave column " << c.x << " starts at y " << c.y << ", compatible "
+                    << compatible;
+                EXPECT_EQ(pixelAt(shown, c.x + dx, c.y + 34), 8) << "column " << c.x;
+                EXPECT_NE(pixelAt(shown, c.x + dx, c.y - 1), 9) << "column " << c.x;
+                EXPECT_EQ(pixelAt(other, c.x + dx, c.y), 0)
+                    << "column " << c.x << " drawn on the wrong surface, compatible " << compatible;
+            }
+        }
+        EXPECT_EQ(pixelAt(shown, 39, 432), 0) << "the wave starts at x 40";
+        EXPECT_EQ(pixelAt(shown, 600, 404), 0) << "the wave ends with the column at x 595";
+    }
 }
 
 } // namespace

@@ -59,11 +59,21 @@ TEST_F(MainMenuTest, BannerGeometry) {
         inLetter = lit;
     }
     EXPECT_EQ(letters, 7);
+    // The wobble: 4 cos a / 1024 and 3 sin a / 1024 on the 1024-scaled tables, truncated
+    // toward zero (cos 180 is -1023, so dx stops at -3; sin 90 is 1023, so dy stops at 2).
+    struct Wobble {
+        int a, dx, dy;
+    };
+    const Wobble wobbles[] = {{0, 4, 0},    {30, 3, 1},   {45, 2, 2},   {60, 2, 2},
+                              {90, 0, 2},   {110, -1, 2}, {130, -2, 2}, {150, -3, 1},
+                              {180, -3, 0}, {270, 0, -2}, {300, 1, -2}, {359, 3, 0}};
+    for (const Wobble& w : wobbles) {
+        EXPECT_EQ(bannerWobble[w.a].dx, w.dx) << "banner wobble dx at " << w.a << " degrees";
+        EXPECT_EQ(bannerWobble[w.a].dy, w.dy) << "banner wobble dy at " << w.a << " degrees";
+    }
     for (int a = 0; a < 360; ++a) {
-        EXPECT_EQ(bannerWobble[a].dx, polarX(0, a, 4));
-        EXPECT_EQ(bannerWobble[a].dy, polarY(0, a, 3));
-        EXPECT_LE(std::abs(bannerWobble[a].dx), 4);
-        EXPECT_LE(std::abs(bannerWobble[a].dy), 3);
+        EXPECT_LE(std::abs(bannerWobble[a].dx), 4) << a;
+        EXPECT_LE(std::abs(bannerWobble[a].dy), 2) << a;
     }
 }
 
@@ -88,6 +98,26 @@ TEST_F(MainMenuTest, StepsMoveEveryDot30DegreesEvery50Ms) {
             }
         }
     }
+    // Some dots where the first step puts them: (row, column) at rest (116 + 10c, 41 + 10r,
+    // 5 higher when lit), phase 10r + 20c (+ 30 lit) + 30, offset from the wobble table.
+    struct Placed {
+        int row, column, x, y;
+    };
+    const Placed placed[] = {
+        {0, 0, 119, 42},   // phase 30: (3, 1)
+        {0, 40, 515, 43},  // phase 800 + 30 = 830, brought to 110: (-1, 2)
+        {6, 20, 314, 103}, // phase 460 + 30 = 490, brought to 130: (-2, 2)
+    };
+    for (const Placed& p : placed) {
+        EXPECT_EQ(pixelAt(display.backgroundSurface, p.x, p.y), 200)
+            << "banner dot " << p.row << "," << p.column << " at " << p.x << "," << p.y;
+    }
+    // The lit dot of row 1, column 3: rest (146, 46), phase 130 after the step, (-2, 2): its
+    // sprite's top-left corner at (144, 48).
+    ASSERT_EQ(dot(1, 3).lit, 1);
+    EXPECT_EQ(pixelAt(display.backgroundSurface, 144, 48), 7) << "lit banner dot at 144,48";
+    EXPECT_NE(pixelAt(display.backgroundSurface, 144, 47), 7) << "lit banner dot at 144,48";
+    EXPECT_NE(pixelAt(display.backgroundSurface, 143, 48), 7) << "lit banner dot at 144,48";
     // The rest of the banner area came from the picture; outside it nothing changed.
     EXPECT_EQ(pixelAt(display.backgroundSurface, 112, 37), 3);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 529, 114), 3);
@@ -111,18 +141,98 @@ TEST_F(MainMenuTest, StepsMoveEveryDot30DegreesEvery50Ms) {
     mainMenu::leave(1);
 }
 
-TEST_F(MainMenuTest, LastScoreRowOnlyForAScore) {
-    for (int points : {0, 170}) {
-        score = points;
+// The rows of the static picture, each at its place and in its font, the "Last Score - " row
+// only for a score, in full decimal; and a paint lasts seven frame periods either way.
+TEST_F(MainMenuTest, PaintRowsAndTheLastScore) {
+    const std::string characters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:!-'";
+    writeFile("sfont.sbk", codedFontFile(characters, 5));
+    // The large font in glyphs 7 wide, so its rows cannot pass for the small font's.
+    writeFile("thefont.sbk", codedFontFile(characters, 7));
+    struct Case {
+        int score;
+        const char* digits;
+    };
+    for (const Case c : {Case{0, ""}, Case{1, "1"}, Case{170, "170"}, Case{1000005, "1000005"}}) {
+        score = c.score;
         mainMenu::enter();
-        bool drawn = false;
-        for (int x = 3; x < 20; ++x) {
-            drawn = drawn || pixelAt(display.backgroundSurface, x, 5) == 7;
+        const IDirectDrawSurface* bg = display.backgroundSurface;
+        // "Last Score - " in glyphs advancing 6 and blanks of 2: the digits start at x 69.
+        EXPECT_EQ(glyphAt(bg, 'L', 3, 10), c.score != 0) << "Last Score row for " << c.score;
+        if (c.score != 0) {
+            EXPECT_TRUE(glyphAt(bg, 'S', 29, 10)) << "Last Score row";
+            EXPECT_TRUE(glyphAt(bg, '-', 61, 10)) << "Last Score row";
         }
-        EXPECT_EQ(drawn, points != 0) << points;
-        EXPECT_EQ(pixelAt(display.backgroundSurface, 616, 5), 7); // "V 1.07" is always there
+        const std::string digits = c.digits;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            EXPECT_TRUE(glyphAt(bg, digits[i], 69 + 6 * static_cast<int>(i), 10))
+                << "digit " << i << " of the last score " << c.score;
+        }
+        for (int x = 69 + 6 * static_cast<int>(digits.size()); x < 200; ++x) {
+            EXPECT_EQ(pixelAt(bg, x, 9), 0) << "nothing after the last score " << c.score;
+        }
+        struct Row {
+            const char* what;
+            char first;
+            int x, baseline;
+        };
+        const Row rows[] = {
+            {"version", 'V', 615, 10},
+            {"author credit", 'b', 485, 130},
+            {"legal notice", 'P', 3, 465},
+            {"distribution terms", 'Y', 3, 475},
+            // Centred on x 317 in glyphs advancing 8 and blanks of 3: 161 and 137 pixels.
+            {"the game it is based on", 'P', 237, 210},
+            {"its authors", 'L', 249, 250},
+        };
+        for (const Row& r : rows) {
+            EXPECT_TRUE(glyphAt(bg, r.first, r.x, r.baseline)) << r.what << ", score " << c.score;
+        }
+        for (const IDirectDrawSurface* shown : {display.frontSurface, display.backSurface}) {
+            EXPECT_EQ(pixelAt(shown, 615, 9), codedColour('V'))
+                << "the painted picture is copied onto the front and back surfaces";
+        }
+        // Compatible mode paces by the 17 ms clock: seven rows, seven frame periods.
+        display.vblankPacing = 0;
+        display.compatibleMode = 1;
+        display.lastFrameTime = currentTimeMs();
+        const std::uint32_t start = currentTimeMs();
+        mainMenu::paint();
+        EXPECT_EQ(currentTimeMs() - start, 7u * 17u)
+            << "the menu paint waits one frame period before each of its seven rows, score "
+            << c.score;
+        display.vblankPacing = 1;
+        display.compatibleMode = 0;
         mainMenu::leave(1);
     }
+}
+
+// Every frame turns palette entries 48..63 up by one; every banner step (50 ms) turns the dot
+// colours 200..207 down by one.
+TEST_F(MainMenuTest, FramesTurnThePaletteRanges) {
+    mainMenu::enter();
+    for (int i = 0; i < 256; ++i) {
+        currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
+    }
+    lastBannerStep = currentTimeMs();
+    mainMenu::frame(); // no banner step: under 50 ms since the last
+    EXPECT_EQ(currentPalette[48].peRed, 63) << "entry 48 takes 63 at each menu frame";
+    EXPECT_EQ(currentPalette[49].peRed, 48) << "entries 48..63 move up by one";
+    EXPECT_EQ(currentPalette[63].peRed, 62) << "entries 48..63 move up by one";
+    EXPECT_EQ(currentPalette[64].peRed, 64) << "entry 64 is outside the menu's range";
+    EXPECT_EQ(currentPalette[47].peRed, 47) << "entry 47 is outside the menu's range";
+    EXPECT_EQ(currentPalette[200].peRed, 200) << "no banner step, no dot colour turn";
+    advanceHeadlessClock(50);
+    mainMenu::frame();
+    EXPECT_EQ(currentPalette[200].peRed, 201) << "a banner step turns 200..207 down by one";
+    EXPECT_EQ(currentPalette[207].peRed, 200) << "entry 207 takes 200";
+    EXPECT_EQ(currentPalette[208].peRed, 208) << "entry 208 is outside the dot colours";
+    EXPECT_EQ(currentPalette[48].peRed, 62) << "a second frame, a second turn";
+    PALETTEENTRY shown[256];
+    display.palette->GetEntries(0, 0, 256, shown);
+    EXPECT_EQ(shown[48].peRed, 62) << "the turned entries are applied";
+    EXPECT_EQ(shown[207].peRed, 200) << "the turned entries are applied";
+    mainMenu::leave(1);
 }
 
 TEST_F(MainMenuTest, ClicksAndKeys) {
