@@ -357,5 +357,177 @@ TEST_F(HighScoreTest, EnterAcceptsAnEmptyName) {
     highScores::leave(1);
 }
 
+// A display refreshing every microsecond, so that a frame's own wait for the blank leaves the
+// millisecond clock where the test put it.
+struct InstantRefresh {
+    InstantRefresh() { setHeadlessRefreshRate(1000000); }
+    ~InstantRefresh() { setHeadlessRefreshRate(60); }
+};
+
+// The font of the drawing tests: glyphs 6 wide (advance 7), each in its own character's colour;
+// a blank advances 3.
+void writeCodedScreenFiles() {
+    std::string characters;
+    for (char c = '!'; c <= 'z'; ++c) {
+        characters += c;
+    }
+    writeFile("sysfont.sbk", codedFontFile(characters, 6));
+    writeFile("mainmenu.sbk", fontFile({{0, 10}}));
+}
+
+// The table: row i on baseline 170 + 20 i, the name from x 10, the score right-aligned to end
+// at x 630 (its last glyph and the spacing after it).
+TEST_F(HighScoreTest, TableRowsNamesAndRightAlignedScores) {
+    writeCodedScreenFiles();
+    std::vector<std::uint32_t> scores = defaultScores();
+    scores[0] = 1234567;
+    scores[14] = 7;
+    writeFile("score.dat", tableFile(scores));
+    score = 0;
+    highScores::enter();
+    input.mouseButton = 1;
+    highScores::frame(); // the score message, then the table
+    ASSERT_EQ(highScoreScreen.showingTable, 1);
+    const IDirectDrawSurface* shown = display.frontSurface;
+    for (int row = 0; row < HIGH_SCORE_COUNT; ++row) {
+        const int baseline = 170 + 20 * row;
+        EXPECT_TRUE(glyphAt(shown, 'r', 10, baseline)) << "name of table row " << row + 1;
+        const std::string digits = std::to_string(scores[static_cast<std::size_t>(row)]);
+        const int first = 630 - 7 * static_cast<int>(digits.size());
+        for (std::size_t d = 0; d < digits.size(); ++d) {
+            EXPECT_TRUE(glyphAt(shown, digits[d], first + 7 * static_cast<int>(d), baseline))
+                << "score of table row " << row + 1 << " ends at x 630, digit " << d;
+        }
+        EXPECT_EQ(pixelAt(shown, first - 1, baseline - 1), 0)
+            << "nothing before the score of row " << row + 1;
+    }
+    EXPECT_TRUE(glyphAt(shown, '1', 581, 170)) << "1234567 starts at 630 - 7 * 7";
+    EXPECT_TRUE(glyphAt(shown, '7', 623, 450)) << "one digit ends at 630 too";
+    highScores::leave(1);
+}
+
+// The two messages: "You have a high score!" centred on 320 and "Enter your name:" at x 70, or
+// "Your score:" and the score centred on 320.
+TEST_F(HighScoreTest, MessagesAtTheirPlaces) {
+    writeCodedScreenFiles();
+    writeFile("score.dat", tableFile(defaultScores()));
+    struct Case {
+        int score;
+        struct Text {
+            char first;
+            int x, baseline;
+        } texts[2];
+        const char* what;
+    };
+    // 18 glyphs and 4 blanks: 138 pixels; 10 glyphs and a blank: 73; "5": 7.
+    const Case cases[] = {
+        {125, {{'Y', 251, 170}, {'E', 70, 200}}, "the high-score message"},
+        {5, {{'Y', 284, 170}, {'5', 317, 200}}, "the score message"},
+    };
+    for (const Case& c : cases) {
+        score = c.score;
+        highScores::enter();
+        for (const auto& t : c.texts) {
+            for (const IDirectDrawSurface* s :
+                 {display.backgroundSurface, display.frontSurface, display.backSurface}) {
+                EXPECT_TRUE(glyphAt(s, t.first, t.x, t.baseline)) << c.what;
+            }
+        }
+        highScores::leave(1);
+    }
+}
+
+// The name entry: the typed name at x 70 on baseline 230 in the buffer shown next, the cursor
+// "_" one pixel after it, blinking every 300 ms; the strip (0, 210)-(639, 234) marked for
+// wiping.
+TEST_F(HighScoreTest, TypedNameAndItsBlinkingCursor) {
+    InstantRefresh instant;
+    writeCodedScreenFiles();
+    writeFile("score.dat", tableFile(defaultScores()));
+    score = 125;
+    highScores::enter();
+    ASSERT_EQ(highScoreScreen.enteringName, 1);
+    highScores::onKey('A');
+    highScores::onKey('B'); // without SHIFT: 'b'
+    const std::uint32_t start = currentTimeMs();
+    struct Step {
+        std::uint32_t at; // ms after the start
+        bool cursor;      // shown in this frame
+    };
+    // The first frame finds the blink time 0 long past and turns the cursor on for the next.
+    const Step steps[] = {{0, false},   {20, true},   {299, true},  {300, true},
+                          {320, false}, {599, false}, {600, false}, {620, true}};
+    for (const Step& s : steps) {
+        advanceHeadlessClock(start + s.at - currentTimeMs());
+        highScores::frame();
+        const IDirectDrawSurface* shown = display.frontSurface;
+        EXPECT_TRUE(glyphAt(shown, 'a', 70, 230)) << "typed name at 70, 230, at " << s.at << " ms";
+        EXPECT_TRUE(glyphAt(shown, 'b', 77, 230)) << "typed name at 70, 230, at " << s.at << " ms";
+        // "ab" is 14 pixels wide: the cursor starts at 71 + 14.
+        EXPECT_EQ(glyphAt(shown, '_', 85, 230), s.cursor)
+            << "the cursor one pixel after the name, blinking every 300 ms, at " << s.at << " ms";
+        // The strip is marked in the list of the buffer just drawn, which the flip has
+        // made the other one.
+        bool marked = false;
+        for (const DirtyRectList& list : dirtyLists) {
+            for (int i = 0; i < list.count; ++i) {
+                const RECT& r = list.rects[i];
+                marked =
+                    marked || (r.left == 0 && r.top == 210 && r.right == 639 && r.bottom == 234);
+            }
+        }
+        EXPECT_TRUE(marked) << "the name strip is marked for wiping";
+        if (HasFailure()) {
+            break;
+        }
+    }
+    highScores::leave(1);
+}
+
+// The table turns the frame colours 200..207 down by one every 100 ms; the name entry and the
+// score message turn nothing.
+TEST_F(HighScoreTest, TheTableTurnsTheFrameColoursEvery100Ms) {
+    InstantRefresh instant;
+    writeCodedScreenFiles();
+    writeFile("score.dat", tableFile(defaultScores()));
+    for (int entering : {1, 0}) {
+        score = entering ? 125 : 5;
+        highScores::enter();
+        for (int i = 0; i < 256; ++i) {
+            currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
+        }
+        for (int f = 0; f < 20; ++f) {
+            advanceHeadlessClock(50);
+            highScores::frame();
+        }
+        EXPECT_EQ(currentPalette[200].peRed, 200)
+            << (entering ? "the name entry" : "the score message") << " turns no colours";
+        highScores::leave(1);
+    }
+    score = 5;
+    highScores::enter();
+    input.mouseButton = 1;
+    highScores::frame();
+    ASSERT_EQ(highScoreScreen.showingTable, 1);
+    for (int i = 0; i < 256; ++i) {
+        currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
+    }
+    highScoreScreen.cursorBlinkTime = currentTimeMs();
+    struct Step {
+        std::uint32_t after; // ms since the last turn
+        int entry200;
+    };
+    const Step steps[] = {{99, 200}, {1, 201}, {50, 201}, {50, 202}};
+    for (const Step& s : steps) {
+        advanceHeadlessClock(s.after);
+        highScores::frame();
+        EXPECT_EQ(currentPalette[200].peRed, s.entry200)
+            << "the table turns 200..207 down by one every 100 ms";
+    }
+    EXPECT_EQ(currentPalette[207].peRed, 201) << "entry 207 takes the old 200, then 201";
+    EXPECT_EQ(currentPalette[208].peRed, 208) << "entry 208 is outside the frame colours";
+    highScores::leave(1);
+}
+
 } // namespace
 } // namespace screens_test
