@@ -7,6 +7,7 @@
 #include "game/boards.h"
 #include "screens/screens_fixture.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace screens_test {
@@ -29,8 +30,21 @@ class BoardEditorTest : public ScreenTest {
             bricks.insert(bricks.end(), 30 * 15, static_cast<std::uint8_t>(i));
         }
         writeFile("mball2.sbk", bricks);
-        writeFile("sfont.sbk", fontFile({{'1', 5}, {'2', 5}, {'+', 5}, {'-', 5}}));
-        writeFile("mainmenu.sbk", fontFile({{0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}, {0, 9}}));
+        writeFile(
+            "sfont.sbk",
+            fontFile(
+                {{'1', 5}, {'2', 5}, {'+', 5}, {'-', 5}, {'B', 5}, {'L', 5}, {'S', 5}, {'C', 5}}));
+        // Six pointer sprites of 9x8, sprite i filled with colour 100 + i.
+        Bytes pointers;
+        putInt32(pointers, 6);
+        for (int i = 1; i <= 6; ++i) {
+            putInt32(pointers, 9);
+            putInt32(pointers, 8);
+            pointers.push_back(0);
+            putInt32(pointers, 0);
+            pointers.insert(pointers.end(), 9 * 8, static_cast<std::uint8_t>(100 + i));
+        }
+        writeFile("mainmenu.sbk", pointers);
         for (int i = 0; i < BOARD_SET_BYTES; ++i) {
             boardSet[i] = static_cast<std::int8_t>(i % 23);
         }
@@ -66,13 +80,16 @@ TEST_F(BoardEditorTest, RegionsHaveInclusiveBoundsAndTheHighestSlotWins) {
     EXPECT_EQ(regionAt(148, 419), 0);
 
     setRegion(23, 0, 0, 639, 479); // the last slot in use covers everything
-    EXPECT_EQ(regionAt(20, 385), 23);
+    EXPECT_EQ(regionAt(20, 385), 23) << "the highest slot wins";
+    initRegions(23);
+    EXPECT_EQ(regionAt(20, 385), 0) << "initRegions empties and deactivates the slots";
     setRegion(24, 0, 0, 639, 479); // beyond the slots in use
     setRegion(0, 0, 0, 639, 479);  // slot 0 never counts
+    EXPECT_EQ(regionAt(300, 300), 0) << "neither slot 0 nor one past those in use is a hit";
+    setRegion(23, 0, 0, 639, 479);
+    EXPECT_EQ(regionAt(300, 300), 23) << "the last slot in use is a hit";
     initRegions(23);
-    EXPECT_EQ(regionAt(20, 385), 0); // emptied and inactive
-    setRegion(0, 0, 0, 639, 479);
-    EXPECT_EQ(regionAt(300, 300), 0);
+    EXPECT_EQ(regionTable[24].active, 0) << "initRegions clears one slot past those in use";
 }
 
 TEST_F(BoardEditorTest, ClicksPaintEraseAndSelect) {
@@ -186,6 +203,69 @@ TEST_F(BoardEditorTest, SaveWritesTheSetWithTheCurrentBoardOrNothing) {
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(BOARD_SET_BYTES));
     EXPECT_EQ(std::memcmp(saved.data(), boardSet, BOARD_SET_BYTES), 0);
     EXPECT_EQ(saved[0], 1);
+}
+
+TEST_F(BoardEditorTest, TheScreenShowsThePointerTheBoardNumberAndTheHelp) {
+    frameAt(20, 385, 0);
+    EXPECT_EQ(headlessShownPixels()[385 * 640 + 20], 106) << "the hand over a palette brick";
+    frameAt(300, 200, 0);
+    EXPECT_EQ(headlessShownPixels()[200 * 640 + 300], 104) << "the arrow elsewhere";
+
+    // The board number, "1", stands on baseline 17 from x 75; each help line's first
+    // character on its baseline at x 360. Glyphs are 8 high and drawn in colour 7.
+    const IDirectDrawSurface* bg = display.backgroundSurface;
+    struct Text {
+        const char* what;
+        int x, baseline;
+    };
+    for (const Text& t :
+         {Text{"board number", 75, 17}, Text{"+ help", 360, 380}, Text{"- help", 360, 390},
+          Text{"BKSP help", 360, 400}, Text{"L help", 360, 410}, Text{"S help", 360, 420},
+          Text{"CTRL help", 360, 430}}) {
+        EXPECT_EQ(pixelAt(bg, t.x, t.baseline - 8), 7) << t.what << " at its place";
+        EXPECT_EQ(pixelAt(bg, t.x, t.baseline - 1), 7) << t.what << " on its baseline";
+        EXPECT_NE(pixelAt(bg, t.x, t.baseline), 7) << t.what << " on its baseline";
+        EXPECT_NE(pixelAt(bg, t.x - 1, t.baseline - 1), 7) << t.what << " from its x";
+    }
+}
+
+TEST_F(BoardEditorTest, SelectingAKindRestoresTheInfoStripAndMarksTheTopDirty) {
+    fillSurface(display.pictureSurface, 33);
+    fillSurface(display.backgroundSurface, 99);
+    resetDirtyRects();
+    frameAt(84, 390, 1);
+    ASSERT_EQ(selectedKind, 3);
+    const IDirectDrawSurface* bg = display.backgroundSurface;
+    // The strip (65, 5)-(639, 20) comes from the picture; the board number "1" sits in it.
+    EXPECT_EQ(pixelAt(bg, 65, 5), 33) << "the info strip is restored from its top left";
+    EXPECT_EQ(pixelAt(bg, 638, 19), 33) << "the info strip reaches x 638, y 19";
+    EXPECT_EQ(pixelAt(bg, 64, 5), 99) << "the info strip starts at x 65";
+    EXPECT_EQ(pixelAt(bg, 65, 4), 99) << "the info strip starts at y 5";
+    EXPECT_EQ(pixelAt(bg, 639, 19), 99) << "the info strip ends before x 639";
+    EXPECT_EQ(pixelAt(bg, 65, 20), 99) << "the info strip ends before y 20";
+    for (const DirtyRectList& list : dirtyLists) {
+        bool marked = false;
+        for (int i = 0; i < list.count; ++i) {
+            const RECT& r = list.rects[i];
+            marked = marked || (r.left == 0 && r.top == 0 && r.right == 639 && r.bottom == 49);
+        }
+        EXPECT_TRUE(marked) << "a new selection marks the top (0, 0)-(639, 49) in both buffers";
+    }
+}
+
+TEST_F(BoardEditorTest, LeavingFadesToBlack) {
+    for (PALETTEENTRY& e : currentPalette) {
+        e = PALETTEENTRY{255, 255, 255, 0};
+    }
+    setHeadlessRefreshRate(60);
+    setHeadlessClock(8333); // the start of a frame period
+    boardEditor::leave(1);
+    // From full brightness, 43 changing passes by steps of 6 and the final one.
+    EXPECT_EQ(std::lround((timeGetTime() - 8333) * 60 / 1000.0), 44) << "leaving fades out";
+    for (const PALETTEENTRY& e : currentPalette) {
+        ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 0) << "leaving fades to black";
+    }
+    boardEditor::enter(); // for the fixture's own leave
 }
 
 } // namespace

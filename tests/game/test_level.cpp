@@ -1,21 +1,60 @@
 // Level flow and the score panel: digits, life icons, the grey fade, lost lives, advancing
-// boards, the last board and an empty set.
+// boards, the last board and an empty set; the fades and waits between levels and on leaving;
+// and the frame's part in the play: the guns' click, the lightning's disarming, the paused
+// game's colour turn.
 #include "fixture.h"
+
+#include "platform/headless/headless.h"
+#include "support/sound_calls.h"
+
+#include <cmath>
 
 namespace game_test {
 namespace {
 
 using Level = GameTest;
 
+// Whether the rectangle is marked in both buffers' dirty lists.
 bool dirtyHas(int left, int top, int right, int bottom) {
-    const DirtyRectList& list = dirtyLists[currentDirtyList];
-    for (int i = 0; i < list.count; ++i) {
-        const RECT& r = list.rects[i];
-        if (r.left == left && r.top == top && r.right == right && r.bottom == bottom) {
-            return true;
+    for (const DirtyRectList& list : dirtyLists) {
+        bool found = false;
+        for (int i = 0; i < list.count; ++i) {
+            const RECT& r = list.rects[i];
+            found =
+                found || (r.left == left && r.top == top && r.right == right && r.bottom == bottom);
+        }
+        if (!found) {
+            return false;
         }
     }
-    return false;
+    return true;
+}
+
+// The virtual clock set on a frame period's start at 60 Hz, so that waits count whole periods.
+constexpr std::uint32_t ALIGNED_MS = 8333;
+
+void startClockOnAFrame() {
+    setHeadlessRefreshRate(60);
+    setHeadlessClock(ALIGNED_MS);
+}
+
+int framesWaited() {
+    return static_cast<int>(std::lround((timeGetTime() - ALIGNED_MS) * 60 / 1000.0));
+}
+
+void fillPalette(PALETTEENTRY* palette, PALETTEENTRY colour) {
+    for (int i = 0; i < 256; ++i) {
+        palette[i] = colour;
+    }
+}
+
+bool paletteIs(const PALETTEENTRY* palette, int red, int green, int blue) {
+    for (int i = 0; i < 256; ++i) {
+        if (palette[i].peRed != red || palette[i].peGreen != green || palette[i].peBlue != blue) {
+            return false;
+        }
+    }
+    return true;
 }
 
 TEST_F(Level, PanelErasesTheRoomOfEveryDigit) {
@@ -30,6 +69,32 @@ TEST_F(Level, PanelErasesTheRoomOfEveryDigit) {
     EXPECT_EQ(pixelAt(display.backgroundSurface, 19, 10), 7);
 }
 
+TEST_F(Level, ScoreDigitsStandOnBaseline31FromX30) {
+    // A glyph 10 wide and 8 high for the digit 7, in the game's font bank.
+    selectSpriteBank(1);
+    auto* glyph = new Sprite;
+    glyph->width = 10;
+    glyph->height = 8;
+    glyph->sourceRect = RECT{0, 0, 10, 8};
+    glyph->characterCode = '7';
+    glyph->surface = createSurface(10, 8, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    fillSurface(glyph->surface, 77);
+    glyph->surface->colourKeyed = true;
+    glyph->pitch = glyph->surface->pitch;
+    spriteBanks[1].sprites[1] = glyph;
+    spriteBanks[1].count = 1;
+    selectSpriteBank(BRICK_SPRITE_BANK);
+    selectFontBank(1);
+    score = 7;
+    updateScorePanel();
+    const IDirectDrawSurface* bg = display.backgroundSurface;
+    EXPECT_EQ(pixelAt(bg, 30, 23), 77) << "the score starts at x 30, 8 rows above baseline 31";
+    EXPECT_EQ(pixelAt(bg, 39, 30), 77) << "the score's baseline is 31";
+    EXPECT_NE(pixelAt(bg, 29, 23), 77) << "the score starts at x 30";
+    EXPECT_NE(pixelAt(bg, 30, 31), 77) << "the score's baseline is 31";
+    EXPECT_NE(pixelAt(bg, 30, 22), 77) << "the score's baseline is 31";
+}
+
 TEST_F(Level, PanelRedrawsOnlyOnChange) {
     score = 50;
     scoreShown = 50;
@@ -38,11 +103,16 @@ TEST_F(Level, PanelRedrawsOnlyOnChange) {
 }
 
 TEST_F(Level, ScoreWrapsPastNineDigits) {
-    for (std::int32_t s : {1000000000, -5}) {
-        score = s;
+    struct Case {
+        std::int32_t score, shown;
+    };
+    for (const Case& k : {Case{1000000000, 0}, Case{-5, 0}, Case{999999999, 999999999},
+                          Case{998000000, 998000000}}) {
+        scoreShown = 1;
+        score = k.score;
         updateScorePanel();
-        EXPECT_EQ(score, 0);
-        EXPECT_EQ(scoreShown, 0);
+        EXPECT_EQ(score, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
+        EXPECT_EQ(scoreShown, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
     }
 }
 
@@ -63,7 +133,13 @@ TEST_F(Level, LifeIconsFillTwoRows) {
 TEST_F(Level, LivesAreCappedAtTwenty) {
     lives = 23;
     drawScorePanel();
-    EXPECT_EQ(lives, 20);
+    EXPECT_EQ(lives, 20) << "the game holds at most 20 lives";
+    // Nineteen spare lives: ten icons in the top row, nine below; the room cleared is that of
+    // ten icons, counted before the cap.
+    const IDirectDrawSurface* bg = display.backgroundSurface;
+    EXPECT_EQ(pixelAt(bg, 598 - 22 * 8 + 1, 15), LIVES_ICON_SPRITE) << "ninth icon, second row";
+    EXPECT_EQ(pixelAt(bg, 598 - 22 * 9 + 1, 15), PICTURE_COLOUR) << "no tenth in the second row";
+    EXPECT_TRUE(dirtyHas(620 - 22 * 11, 0, 620, 16)) << "the life icons' room, both buffers";
 }
 
 TEST_F(Level, LostLifeGreysThePaletteAndKeepsTheBoard) {
@@ -155,19 +231,186 @@ TEST_F(Level, EmptyNextBoardEndsTheGame) {
     EXPECT_EQ(nextScreen, SCREEN_HIGH_SCORES);
 }
 
-TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddle) {
+TEST_F(Level, FadesAndWaitsBetweenLevels) {
+    // The picture's palette is (30, 60, 91) everywhere and shown as it is. A lost life fades to
+    // its grey, 60, by steps of 3 (11 changing passes and the final one), then to black by steps
+    // of 6 (10 and 1); a finished board only fades to black (16 and 1). The game over then
+    // waits 30 frame periods. Every pass waits one frame.
+    struct Case {
+        const char* what;
+        int lives;
+        bool lost;
+        int frames;
+    };
+    for (const Case& k : {Case{"last life lost", 1, true, 12 + 11 + 30},
+                          Case{"fiftieth board finished", 3, false, 17}}) {
+        fillPalette(targetPalette, PALETTEENTRY{30, 60, 91, 0});
+        fillPalette(currentPalette, PALETTEENTRY{30, 60, 91, 0});
+        levelOver = levelCompleted = 0;
+        screenChangePending = 0;
+        lives = k.lives;
+        boardIndex = 49;
+        std::memset(boardSet, 1, sizeof boardSet);
+        if (k.lost) {
+            loseLife();
+        } else {
+            advanceLevel();
+        }
+        startClockOnAFrame();
+        checkLevelOver();
+        EXPECT_EQ(framesWaited(), k.frames) << k.what << ": fades and the game over's wait";
+        EXPECT_TRUE(paletteIs(currentPalette, 0, 0, 0)) << k.what << ": the screen ends black";
+        if (k.lost) {
+            EXPECT_TRUE(paletteIs(targetPalette, 60, 60, 60)) << k.what << ": grey fade";
+        } else {
+            EXPECT_TRUE(paletteIs(targetPalette, 30, 60, 91)) << k.what << ": no grey fade";
+        }
+        EXPECT_EQ(pixelAt(display.frontSurface, 320, 240), 0) << k.what;
+        EXPECT_EQ(levelOver, 1) << k.what << ": nothing starts after the end";
+    }
+}
+
+TEST_F(Level, LeavingFadesOutUnlessTheLevelIsAlreadyOver) {
+    struct Case {
+        int levelOver;
+        int frames;
+        int shown;
+    };
+    // From full brightness a fade by steps of 6 takes 43 changing passes and the final one.
+    for (const Case& k : {Case{0, 44, 0}, Case{1, 0, 255}}) {
+        fillPalette(currentPalette, PALETTEENTRY{255, 255, 255, 0});
+        levelOver = k.levelOver;
+        startClockOnAFrame();
+        game::leave(1);
+        EXPECT_EQ(framesWaited(), k.frames) << "leaving with levelOver " << k.levelOver;
+        EXPECT_TRUE(paletteIs(currentPalette, k.shown, k.shown, k.shown))
+            << "leaving with levelOver " << k.levelOver;
+    }
+}
+
+TEST_F(Level, ALostLifeExplodesWhereThePaddleIs) {
+    test_support::startSoundWithSlots({SOUND_PADEXPLO});
+    paddleX = 100;
+    paddleHitX = 400;
+    loseLife();
+    // Pan trunc(100 x 1.5625 - 500).
+    EXPECT_EQ(test_support::describe(test_support::takeSoundCalls()),
+              "stop 14 pan 0 vol 0, play 14 pan -343 vol 0")
+        << "the lost life's explosion at the paddle";
+    test_support::stopTestSound();
+    EXPECT_EQ(levelOver, 1);
+    EXPECT_EQ(levelCompleted, 0);
+}
+
+TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
+    // Two bricks keep the board going and no lightning armed; the bullets fly over empty
+    // columns.
+    cellAt(0, 0) = 1;
+    cellAt(1, 0) = 1;
+    struct Case {
+        int guns, before, after;
+    };
+    for (const Case& k : {Case{1, 5, 7}, Case{1, 6, 6}, Case{1, 0, 2}, Case{0, 0, 0}}) {
+        clearGameLists();
+        bulletCount = 0;
+        bricksLeft = 2;
+        levelOver = 0;
+        addBall(300, 200, 0, -1);
+        for (int i = 0; i < k.before; ++i) {
+            bulletList.add();
+            static_cast<Bullet&>(*bulletList.current) = Bullet{300, 300, 300, 300};
+            ++bulletCount;
+        }
+        gunsOn = k.guns;
+        input.mouseButton = 1;
+        game::frame();
+        EXPECT_EQ(bulletCount, k.after)
+            << "guns " << k.guns << ", a click with " << k.before << " bullets in flight";
+        EXPECT_EQ(input.mouseButton, 0) << "a press fires once";
+        EXPECT_EQ(clickedThisFrame, 1) << "the click is taken with or without guns";
+    }
+}
+
+TEST_F(Level, TheLightningIsDisarmedWhenBricksAppearAgain) {
+    test_support::startSoundWithSlots({SOUND_VOLTAGE});
+    cellAt(0, 0) = 1;
+    cellAt(1, 0) = 1;
+    bricksLeft = 2;
+    lightningTime = 123456;
+    addBall(300, 200, 0, -1);
+    game::frame();
+    EXPECT_EQ(lightningTime, 0) << "more than one brick disarms the lightning";
+    const std::vector<test_support::SoundCall> calls = test_support::takeSoundCalls();
+    test_support::stopTestSound();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().op, "stop") << "the hum stops at once";
+    EXPECT_EQ(calls.front().slot, SOUND_VOLTAGE) << "the hum stops at once";
+}
+
+TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
+    for (int i = 223; i <= 232; ++i) {
+        currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
+    }
+    paused = 1;
+    setHeadlessClock(5000);
+    paletteCycleTime = 5000;
+    setHeadlessClock(5031);
+    game::frame();
+    EXPECT_EQ(currentPalette[224].peRed, 224) << "no colour turn 31 ms after the last";
+    setHeadlessClock(5032);
+    game::frame();
+    EXPECT_EQ(currentPalette[224].peRed, 225) << "the paused game turns colours 224..231 down";
+    EXPECT_EQ(currentPalette[231].peRed, 224) << "the paused game turns colours 224..231 down";
+    EXPECT_EQ(currentPalette[223].peRed, 223) << "only colours 224..231 turn";
+    EXPECT_EQ(currentPalette[232].peRed, 232) << "only colours 224..231 turn";
+    EXPECT_EQ(paletteCycleTime, 5032u);
+    setHeadlessClock(5063);
+    game::frame();
+    EXPECT_EQ(currentPalette[224].peRed, 225) << "the next turn waits 32 ms again";
+    paused = 0;
+}
+
+TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     input.mouseX = 300;
     paddleWidth = 4 * BASE_WIDTH;
+    paddleY = 440;
+    paddleSprite = 70;
+    paddleHitY = 440;
+    cellAt(3, 3) = 1;
+    cellAt(4, 3) = BRICK_INDESTRUCTIBLE;
+    cellAt(5, 3) = 9;
+    bricksLeft = 40;
     capsuleCount = 1;
     bulletCount = 5;
+    ballCount = 4;
+    clickedThisFrame = 1;
+    paletteCycleTime = 777;
     lightningTime = 1234;
+    boltFrames = 3;
+    electricNextTime = 99;
+    electricSprite = 5;
+    electricWidth = 64;
+    gunsOn = catchOn = throughOn = dropBricksArmed = 1;
+    slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 1;
+    levelOver = levelCompleted = 1;
     startLevel();
-    EXPECT_EQ(paddleX, 300 - 2 * BASE_WIDTH); // placed with the old width
-    EXPECT_EQ(paddleWidth, BASE_WIDTH);
-    EXPECT_EQ(paddleHitX, 0);
-    EXPECT_EQ(capsuleCount + bulletCount + lightningTime, 0);
-    ASSERT_EQ(ballList.size(), 1);
-    EXPECT_EQ(ballList.head->held, 1);
+    EXPECT_EQ(bricksLeft, 2) << "the bricks are counted again";
+    EXPECT_EQ(paddleX, 300 - 2 * BASE_WIDTH) << "placed with the old width";
+    EXPECT_EQ(paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
+    EXPECT_EQ(paddleSprite, PADDLE_SPRITE);
+    EXPECT_EQ(paddleY, PADDLE_Y);
+    EXPECT_EQ(paddleHitX + paddleHitY, 0);
+    EXPECT_EQ(capsuleCount + bulletCount + clickedThisFrame, 0);
+    EXPECT_EQ(paletteCycleTime, 0u);
+    EXPECT_EQ(lightningTime + boltFrames, 0) << "the lightning starts disarmed";
+    EXPECT_EQ(electricNextTime + electricSprite + electricWidth, 0u) << "no arc";
+    EXPECT_EQ(gunsOn + catchOn + throughOn + dropBricksArmed, 0) << "effects end with the level";
+    EXPECT_EQ(slowDownPending + speedUpPending + altBallPending + splitPending + fireballPending, 0)
+        << "pending ball effects end with the level";
+    EXPECT_EQ(levelOver + levelCompleted, 0);
+    ASSERT_EQ(ballList.size(), 1) << "one ball";
+    EXPECT_EQ(ballCount, 1) << "one ball";
+    EXPECT_EQ(ballList.head->held, 1) << "the ball rests on the paddle";
     EXPECT_EQ(ballList.head->heldOffset, 0);
 }
 
