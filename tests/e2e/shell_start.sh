@@ -31,6 +31,19 @@ set -e
 grep -qF 'message box: Pelloid: Direct X could not initialize. (640x480 failed)' err.txt ||
   { echo "no display-mode message: $(cat err.txt)"; exit 1; }
 
+# A second copy: while another holds the instance lock, the start says so and ends with 0
+# before any window (the sound start-up's question would come with the window).
+set +e
+printf 'fail DirectSoundNoDriver\nrun 1\ndump second.json\n' |
+  flock "$work/data/.pelloid-headless.lock" "$runner" --data "$work/data" --script - 2>err.txt
+code=$?
+set -e
+[ "$code" = 0 ] || { echo "second copy exit code $code"; exit 1; }
+[ "$(grep -c 'message box:' err.txt)" = 1 ] &&
+  grep -qF 'message box: Pelloid: Pelloid is already running.' err.txt ||
+  { echo "second copy: expected only the already-running message: $(cat err.txt)"; exit 1; }
+[ ! -e second.json ] || { echo "the second copy ran a frame"; exit 1; }
+
 # A bad script is refused with 2.
 set +e
 printf 'jump 3\n' | "$runner" --data "$work/data" --script - 2>/dev/null

@@ -57,6 +57,12 @@ for refresh in 60 100; do
     done
 done
 
+# Surfaces lost while the program was away come back whole: the menu restores them and
+# repaints itself from its picture before its next frame.
+printf '%s\n' 'run 30' 'key SPACE' 'run 40' 'lose-surfaces' 'run 2' 'screenshot lost.png' |
+    "$runner" --data "$work/data" --script -
+check_full_picture lost.png "the menu after its surfaces were lost"
+
 # A sprite bank that cannot be read ends the program with 1 and says which.
 rm "$work/data/mball2.sbk"
 set +e

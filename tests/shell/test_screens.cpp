@@ -1,6 +1,9 @@
 // The screen machine's order of leave and enter, and the window procedure's key handling.
+#include "audio/sound.h"
+#include "platform/win/win.h"
 #include "shell/screens.h"
 #include "shell/winmain.h"
+#include "support/sound_calls.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -78,10 +81,25 @@ TEST_F(ScreenMachineTest, OutOfRangeScreenCallsNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(ScreenMachineTest, EscapeOnTheMenuLeavesItAtOnce) {
+TEST_F(ScreenMachineTest, EscapeOnTheMenuLeavesItAndClosesTheWindow) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = windowProc;
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "Pelloid", "Pelloid", WS_POPUP, 0, 0, 640, 480, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
     currentScreen = SCREEN_MAIN_MENU;
-    windowProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"leave0:1"}));
+    windowProc(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"leave0:1"}))
+        << "ESC on the main menu leaves it at once, with a fade";
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        << "ESC on the main menu closes the window";
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE)) << "ESC on the main menu posts WM_CLOSE";
+    EXPECT_EQ(msg.hwnd, window) << "WM_CLOSE goes to the game's window";
+    EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
+    EXPECT_EQ(screenChangePending, 0) << "quitting is no screen change";
+    DestroyWindow(window);
 }
 
 TEST_F(ScreenMachineTest, ControlReachesTheScreenBeforeItsFlagIsSet) {
@@ -112,13 +130,58 @@ TEST_F(ScreenMachineTest, EitherButtonReleaseClearsTheButtonState) {
     EXPECT_EQ(input.mouseButton, 0);
 }
 
+// A suspend announced before the focus goes keeps the sound device and every slot's buffer
+// through the focus loss (a looping sound plays on); any resume message, or no announcement,
+// lets the focus loss give the device up.
 TEST_F(ScreenMachineTest, SuspendRequestKeepsSoundThroughFocusLoss) {
-    windowProc(nullptr, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
-    EXPECT_EQ(powerSuspended, 1);
-    windowProc(nullptr, WM_KILLFOCUS, 0, 0);
-    EXPECT_EQ(surfacesNeedCheck, 1);
-    windowProc(nullptr, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
-    EXPECT_EQ(powerSuspended, 0);
+    struct Power {
+        UINT message;
+        WPARAM code;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Power> before;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"no announcement", {}, false},
+        {"PBT_APMQUERYSUSPEND", {{WM_POWERBROADCAST, PBT_APMQUERYSUSPEND}}, true},
+        {"PBT_APMSUSPEND", {{WM_POWERBROADCAST, PBT_APMSUSPEND}}, true},
+        {"PWR_SUSPENDREQUEST", {{WM_POWER, PWR_SUSPENDREQUEST}}, true},
+        {"query then PBT_APMQUERYSUSPENDFAILED",
+         {{WM_POWERBROADCAST, PBT_APMQUERYSUSPEND}, {WM_POWERBROADCAST, PBT_APMQUERYSUSPENDFAILED}},
+         false},
+        {"suspend then PBT_APMRESUMECRITICAL",
+         {{WM_POWERBROADCAST, PBT_APMSUSPEND}, {WM_POWERBROADCAST, PBT_APMRESUMECRITICAL}},
+         false},
+        {"suspend then PBT_APMRESUMESUSPEND",
+         {{WM_POWERBROADCAST, PBT_APMSUSPEND}, {WM_POWERBROADCAST, PBT_APMRESUMESUSPEND}},
+         false},
+        {"request then PWR_SUSPENDRESUME",
+         {{WM_POWER, PWR_SUSPENDREQUEST}, {WM_POWER, PWR_SUSPENDRESUME}},
+         false},
+        {"request then PWR_CRITICALRESUME",
+         {{WM_POWER, PWR_SUSPENDREQUEST}, {WM_POWER, PWR_CRITICALRESUME}},
+         false},
+    };
+    for (const Case& c : cases) {
+        powerSuspended = 0;
+        test_support::startSoundWithSlots({SOUND_WHINE});
+        playSoundLooped(SOUND_WHINE, 0, 0, 0);
+        for (const Power& p : c.before) {
+            windowProc(nullptr, p.message, p.code, 0);
+        }
+        windowProc(nullptr, WM_KILLFOCUS, 0, 0);
+        EXPECT_EQ(surfacesNeedCheck, 1) << c.what;
+        EXPECT_EQ(soundDevice != nullptr, c.kept) << c.what << ": the sound device";
+        ASSERT_NE(soundSlots[SOUND_WHINE], nullptr) << c.what << ": the slot keeps its file";
+        IDirectSoundBuffer* buffer = soundSlots[SOUND_WHINE]->buffer;
+        EXPECT_EQ(buffer != nullptr && buffer->playing, c.kept)
+            << c.what << ": the looping sound plays on through the focus loss";
+        windowProc(nullptr, WM_SETFOCUS, 0, 0);
+        EXPECT_EQ(powerSuspended, 0) << c.what << ": the focus returning ends the suspend";
+        test_support::stopTestSound();
+    }
     surfacesNeedCheck = 0;
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 std::uint64_t clockUs = 1000 * 1000ull;
 int refreshHz = 60;
+bool displayHardware = true;
+std::uint32_t displayVideoMemoryFree = 8u << 20;
 HeadlessEventHook eventHook = nullptr;
 std::deque<int> answers;
 std::string boxLog;
@@ -174,7 +176,12 @@ bool backendOpenDisplay() {
 }
 
 BackendDisplayInfo backendDisplayInfo() {
-    return BackendDisplayInfo{true, 8u << 20, refreshHz};
+    return BackendDisplayInfo{displayHardware, displayVideoMemoryFree, refreshHz};
+}
+
+void setHeadlessDisplayCapabilities(bool hardware, std::uint32_t videoMemoryFree) {
+    displayHardware = hardware;
+    displayVideoMemoryFree = videoMemoryFree;
 }
 
 void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* palette,
