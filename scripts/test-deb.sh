@@ -2,6 +2,7 @@
 # Builds the .deb, installs it, and starts the installed game from a fresh home directory
 # under Xvfb: it must come up, provide the player's data directory and keep the player's
 # boards and scores across a reinstall. Needs root or sudo (it installs a package).
+# package.sh has checked the .deb with lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=$(./scripts/package.sh | tail -1)
@@ -10,18 +11,19 @@ sudo_cmd=()
 "${sudo_cmd[@]}" apt-get install -y -qq "./$deb" >/dev/null
 
 home=$(mktemp -d)
-display=:$((90 + RANDOM % 9))
+display=${PELLOID_TEST_DISPLAY:-:$((90 + RANDOM % 9))} # a display of your own: PELLOID_TEST_DISPLAY=:N
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
 sleep 1
 
 start_game() {
-  # The game runs until the timeout ends it; a private runtime directory keeps its
-  # single-instance lock apart from any other copy on this machine.
+  # The game runs until the timeout ends it (from /usr/games, which root's PATH lacks); a
+  # private runtime directory keeps its single-instance lock apart from any other copy on
+  # this machine.
   mkdir -p "$home/run"
   (cd "$home" && HOME="$home" XDG_DATA_HOME= XDG_RUNTIME_DIR="$home/run" DISPLAY="$display" \
-    SDL_AUDIODRIVER=dummy timeout 5 pelloid >/dev/null 2>&1) || true
+    SDL_AUDIODRIVER=dummy timeout 5 /usr/games/pelloid >/dev/null 2>&1) || true
 }
 
 start_game
