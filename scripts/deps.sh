@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Pelloid need.
+# Installs the Debian packages one use of Pelloid needs, each level with those before it.
 # Skips what is already installed; uses sudo when not run as root.
+#   scripts/deps.sh play      building the game and its data set, and playing (scripts/run.sh)
+#   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check and micro
+#                             benchmarks (scripts/test.sh)
+#   scripts/deps.sh package   + building and checking the .deb (scripts/package.sh, test-deb.sh)
+#   scripts/deps.sh bench     + the window bench and the games it is measured beside
+#                             (scripts/bench-window.sh)
 set -euo pipefail
+level="${1:-play}"
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format
+play=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core zlib1g-dev
-  xvfb xfonts-base xdotool imagemagick fluidsynth sox lbreakout2 python3
 )
+# python3 drives end-to-end tests; fluidsynth and sox are for the songs' listening scripts
+# under tools/assetgen/music.
+test=(
+  clang clang-format clang-tidy libgtest-dev libgmock-dev googletest libbenchmark-dev python3
+  fluidsynth sox
+)
+package=(dpkg-dev file lintian xvfb xfonts-base)
+bench=(xvfb xfonts-base xdotool imagemagick python3 lbreakout2 lbreakouthd)
+
+case "$level" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
+  bench) packages=("${play[@]}" "${test[@]}" "${bench[@]}") ;;
+  *) echo "usage: scripts/deps.sh play|test|package|bench" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

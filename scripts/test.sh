@@ -5,7 +5,7 @@
 # the audio tests under TSan and every reader's fuzz target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh test
 ./scripts/format.sh check
 ./scripts/build.sh release
 ctest --test-dir build/release --output-on-failure -j"$(nproc)"
