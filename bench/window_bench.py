@@ -544,6 +544,8 @@ def main():
     parser.add_argument("--shots", help="directory for a screenshot at each measurement")
     args = parser.parse_args()
     SHOTS["dir"] = args.shots
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
 
     def report(line):
         print(line, flush=True)
