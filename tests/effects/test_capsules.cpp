@@ -242,6 +242,20 @@ TEST_F(Capsules, SlowAndFastKeepDirectionsAndAngle) {
     EXPECT_EQ(down.dy, 5);
 }
 
+TEST_F(Capsules, ASpeedChangeCountsAStillComponentAsNegative) {
+    // Angle 60 at speed 4 gives (2, -3) in size; a component of 0 keeps the negative sign.
+    struct Case {
+        int dx, dy, afterDx, afterDy;
+    };
+    for (const Case& k : {Case{0, 5, -2, 3}, Case{3, 0, 2, -3}, Case{0, 0, -2, -3}}) {
+        ballList.clear();
+        Ball& b = addBall(100, 200, k.dx, k.dy, 6, 0);
+        slowDownBalls();
+        EXPECT_EQ(b.dx, k.afterDx) << "slowing (" << k.dx << ", " << k.dy << "): 0 is negative";
+        EXPECT_EQ(b.dy, k.afterDy) << "slowing (" << k.dx << ", " << k.dy << "): 0 is negative";
+    }
+}
+
 TEST_F(Capsules, FlagKindsSetTheirFlagsAndScoreOnlyOnTheCatch) {
     struct Case {
         int kind;

@@ -3,10 +3,24 @@
 
 #include "platform/headless/headless.h"
 
+#include <vector>
+
 namespace effects_test {
 namespace {
 
 using Sparks = PlayField;
+
+bool dirtyHas(int left, int top, int right, int bottom) {
+    const DirtyRectList& list = dirtyLists[currentDirtyList];
+    for (int i = 0; i < list.count; ++i) {
+        const RECT& r = list.rects[i];
+        if (r.left == left && r.top == top && r.right == right && r.bottom == bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
 using Blasts = PlayField;
 using Lightning = PlayField;
 
@@ -87,6 +101,7 @@ TEST_F(Sparks, UpdatePassSkipsTheSparkAfterARemovedOne) {
 
 TEST_F(Sparks, DrawTwoByTwoBlocksIntoTheTrackTarget) {
     setTrackTarget(makeSurface(640, 480, 0));
+    resetDirtyRects();
     spawnSpark(618, 478, 0, 0, 119, 0);
     spawnSpark(21, 1, 0, 0, 16, 0);
     drawSparks();
@@ -100,6 +115,8 @@ TEST_F(Sparks, DrawTwoByTwoBlocksIntoTheTrackTarget) {
     EXPECT_EQ(pixelAt(trackTarget, 22, 2), 16);
     EXPECT_EQ(pixelAt(trackTarget, 23, 3), 0);
     EXPECT_EQ(trackTarget->locks, 0);
+    EXPECT_TRUE(dirtyHas(618, 478, 620, 480)) << "a drawn spark is erased next frame";
+    EXPECT_TRUE(dirtyHas(21, 1, 23, 3)) << "a drawn spark is erased next frame";
 }
 
 TEST_F(Sparks, ALostTargetSkipsTheSparksForThisFrame) {
@@ -140,6 +157,9 @@ TEST_F(Blasts, ShowTwentyTwoFrames) {
     while (blastList.size() > 0) {
         updateBlasts();
         ++frames;
+        // Sprite 145 + i, filled with colour 1 + i, shows in the i-th frame at (276, 177).
+        EXPECT_EQ(pixelAt(trackTarget, 276, 177), frames) << "blast sprite of frame " << frames;
+        EXPECT_EQ(pixelAt(trackTarget, 275, 177), 0) << "blast drawn at its place";
     }
     EXPECT_EQ(frames, 22);
 }
@@ -174,6 +194,11 @@ TEST_F(Lightning, BoltIsClippedAtEveryEdge) {
 TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
     setTrackTarget(makeSurface(640, 480, 0));
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479, 9);
+    // Colour 0 of the bolt's picture is see-through: one such pixel, shown at (1, 1).
+    Sprite* bolt = spriteBanks[BOLT_SPRITE_BANK].sprites[BOLT_SPRITE];
+    bolt->surface->pixels[static_cast<size_t>(423) * bolt->surface->pitch + 45] = 0;
+    trackTarget->pixels[static_cast<size_t>(1) * trackTarget->pitch + 1] = 5;
+    resetDirtyRects();
     placeBolt(35, 57);
     boltFrames = 4;
     for (int i = 0; i < 4; ++i) {
@@ -186,6 +211,8 @@ TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
     EXPECT_EQ(pixelAt(trackTarget, 114, 56), 9);
     EXPECT_EQ(pixelAt(trackTarget, 115, 56), 0);
     EXPECT_EQ(pixelAt(trackTarget, 114, 57), 0);
+    EXPECT_EQ(pixelAt(trackTarget, 1, 1), 5) << "the bolt is drawn with its colour key";
+    EXPECT_TRUE(dirtyHas(0, 0, 159, 479)) << "the bolt is erased after its frames";
     std::fill(trackTarget->pixels.begin(), trackTarget->pixels.end(), 0);
     drawBolt();
     EXPECT_EQ(pixelAt(trackTarget, 0, 0), 0);
@@ -248,6 +275,72 @@ TEST_F(Lightning, AStrikeWithNoBrickOnTheGridDoesNothing) {
     EXPECT_EQ(sparkList.size(), 0);
     EXPECT_EQ(randomState(), before);
     EXPECT_EQ(brickGrid[3], BRICK_INDESTRUCTIBLE);
+}
+
+TEST_F(Lightning, StrikeSparksFlyFromTheBrickInTheirDrawOrder) {
+    setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
+    brickGrid[4 + 20 * 6] = 1; // centre (155, 147)
+    bricksLeft = 1;
+    for (int compatible : {0, 1}) {
+        clearGameLists();
+        display.compatibleMode = compatible;
+        setHeadlessClock(1000);
+        lightningTime = 900; // due
+        setRandomState(77);
+        // The numbers are drawn dy, dx, y offset, x offset for each spark.
+        struct Expected {
+            int x, y, dx, dy;
+        };
+        std::vector<Expected> expected;
+        const int count = compatible ? 15 : 30;
+        for (int i = 0; i < count; ++i) {
+            const int dy = 4 - randomBelow(11);
+            const int dx = 6 - randomBelow(14);
+            const int oy = randomBelow(15);
+            const int ox = randomBelow(30);
+            expected.push_back({155 + ox - 15, 147 + oy - 7, dx, dy});
+        }
+        setRandomState(77);
+        updateLightning();
+        ASSERT_EQ(sparkList.size(), count) << "strike sparks, compatible mode " << compatible;
+        sparkList.first();
+        for (const Expected& e : expected) {
+            const Spark& sp = *sparkList.current;
+            EXPECT_EQ(sp.x, e.x) << "strike spark position";
+            EXPECT_EQ(sp.y, e.y) << "strike spark position";
+            EXPECT_EQ(sp.dx, e.dx) << "strike spark speed";
+            EXPECT_EQ(sp.dy, e.dy) << "strike spark speed";
+            EXPECT_EQ(sp.colour, 16) << "strike sparks start at colour 16";
+            EXPECT_EQ(sp.gravity, 1) << "strike sparks fall";
+            sparkList.next();
+        }
+    }
+}
+
+using LightningSounds = PlayFieldWithSound;
+
+TEST_F(LightningSounds, TheHumGrowsTowardTheStrikeAndTheThunderclapEndsIt) {
+    setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
+    brickGrid[4 + 20 * 6] = 1;
+    bricksLeft = 1;
+    setHeadlessClock(100000);
+    // Attenuation: half the remaining milliseconds, at least 3, divided by 3, in hundredths of
+    // a decibel.
+    struct Case {
+        int remaining;
+        const char* heard;
+    };
+    for (const Case& k : {Case{5, "loop 21 pan 0 vol -1"}, Case{60000, "loop 21 pan 0 vol -10000"},
+                          Case{9000, "loop 21 pan 0 vol -1500"}, Case{1, "loop 21 pan 0 vol -1"},
+                          Case{40000, "loop 21 pan 0 vol -6666"}}) {
+        lightningTime = 100000 + k.remaining;
+        updateLightning();
+        EXPECT_EQ(heard(), k.heard) << "the hum " << k.remaining << " ms before the strike";
+    }
+    lightningTime = 100000;
+    updateLightning();
+    EXPECT_EQ(heard(), "stop 21 pan 0 vol -6666, play 22 pan 0 vol 0")
+        << "the strike stops the hum and claps";
 }
 
 } // namespace
