@@ -26,6 +26,10 @@ int quitCode = 0;
 POINT cursor{320, 240};
 HWND captureWindow = nullptr;
 
+// A button press went to the window procedure since the program last found no message
+// waiting (and so ran a frame, or waited).
+bool pressSinceFrame = false;
+
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
 
@@ -48,6 +52,31 @@ void sendActivation(bool active) {
         SendMessageA(theWindow, WM_KILLFOCUS, 0, 0);
         SendMessageA(theWindow, WM_ACTIVATEAPP, 0, 0);
     }
+}
+
+bool isPress(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+}
+
+bool isRelease(UINT message) {
+    return message == WM_LBUTTONUP || message == WM_RBUTTONUP;
+}
+
+// The screens read the button state once a frame. A press and its release that arrive
+// between two frames (a touchpad tap, a quick click) would leave nothing to read, so the
+// release waits, with everything behind it, until a frame has seen the press.
+bool releaseHeldBack() {
+    return pressSinceFrame && !quitPosted && !messageQueue.empty() &&
+           isRelease(messageQueue.front().message);
+}
+
+MSG takeMessage() {
+    const MSG msg = messageQueue.front();
+    messageQueue.pop_front();
+    if (isPress(msg.message)) {
+        pressSinceFrame = true;
+    }
+    return msg;
 }
 
 } // namespace
@@ -128,13 +157,12 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0};
         return 1;
     }
-    if (messageQueue.empty()) {
+    // No message now: the loop runs a frame (or waits), and a held release goes next time.
+    if (messageQueue.empty() || releaseHeldBack()) {
+        pressSinceFrame = false;
         return 0;
     }
-    *msg = messageQueue.front();
-    if (removeFlags & PM_REMOVE) {
-        messageQueue.pop_front();
-    }
+    *msg = (removeFlags & PM_REMOVE) ? takeMessage() : messageQueue.front();
     return 1;
 }
 
@@ -144,8 +172,7 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0};
         return 0;
     }
-    *msg = messageQueue.front();
-    messageQueue.pop_front();
+    *msg = takeMessage();
     return 1;
 }
 
