@@ -90,7 +90,10 @@ std::string startDirectory() {
         "  answer OK|YES|NO|ABORT|RETRY|IGNORE | fail NAME | autopilot on|off |\n"
         "  screenshot FILE.png | dump FILE.json | close | monkey SEED FRAMES | at N COMMAND\n"
         "SCREEN: intro menu game editor scores\n"
-        "NAME: A-Z 0-9 F1-F12 ESCAPE RETURN BACK SPACE CONTROL SHIFT OEM_PLUS OEM_MINUS\n"
+        "NAME: A-Z 0-9 F1-F24 ESCAPE RETURN BACK SPACE CONTROL SHIFT OEM_PLUS OEM_MINUS\n"
+        "  TAB PAUSE CAPITAL PRIOR NEXT END HOME LEFT UP RIGHT DOWN SNAPSHOT INSERT DELETE\n"
+        "  APPS NUMPAD0-NUMPAD9 MULTIPLY ADD SUBTRACT DECIMAL DIVIDE NUMLOCK SCROLL\n"
+        "  OEM_1 OEM_COMMA OEM_PERIOD OEM_2 OEM_3 OEM_4 OEM_5 OEM_6 OEM_7 OEM_102\n"
         "fault names:");
     for (const char* const* f = knownFaults; *f != nullptr; ++f) {
         std::fprintf(code == 0 ? stdout : stderr, " %s", *f);
@@ -101,9 +104,46 @@ std::string startDirectory() {
 
 int keyCode(const std::string& name) {
     static const std::map<std::string, int> named = {
-        {"ESCAPE", VK_ESCAPE},     {"RETURN", VK_RETURN},       {"BACK", VK_BACK},
-        {"SPACE", VK_SPACE},       {"CONTROL", VK_CONTROL},     {"SHIFT", VK_SHIFT},
-        {"OEM_PLUS", VK_OEM_PLUS}, {"OEM_MINUS", VK_OEM_MINUS},
+        {"ESCAPE", VK_ESCAPE},
+        {"RETURN", VK_RETURN},
+        {"BACK", VK_BACK},
+        {"SPACE", VK_SPACE},
+        {"CONTROL", VK_CONTROL},
+        {"SHIFT", VK_SHIFT},
+        {"OEM_PLUS", VK_OEM_PLUS},
+        {"OEM_MINUS", VK_OEM_MINUS},
+        {"TAB", VK_TAB},
+        {"PAUSE", VK_PAUSE},
+        {"CAPITAL", VK_CAPITAL},
+        {"PRIOR", VK_PRIOR},
+        {"NEXT", VK_NEXT},
+        {"END", VK_END},
+        {"HOME", VK_HOME},
+        {"LEFT", VK_LEFT},
+        {"UP", VK_UP},
+        {"RIGHT", VK_RIGHT},
+        {"DOWN", VK_DOWN},
+        {"SNAPSHOT", VK_SNAPSHOT},
+        {"INSERT", VK_INSERT},
+        {"DELETE", VK_DELETE},
+        {"APPS", VK_APPS},
+        {"MULTIPLY", VK_MULTIPLY},
+        {"ADD", VK_ADD},
+        {"SUBTRACT", VK_SUBTRACT},
+        {"DECIMAL", VK_DECIMAL},
+        {"DIVIDE", VK_DIVIDE},
+        {"NUMLOCK", VK_NUMLOCK},
+        {"SCROLL", VK_SCROLL},
+        {"OEM_1", VK_OEM_1},
+        {"OEM_COMMA", VK_OEM_COMMA},
+        {"OEM_PERIOD", VK_OEM_PERIOD},
+        {"OEM_2", VK_OEM_2},
+        {"OEM_3", VK_OEM_3},
+        {"OEM_4", VK_OEM_4},
+        {"OEM_5", VK_OEM_5},
+        {"OEM_6", VK_OEM_6},
+        {"OEM_7", VK_OEM_7},
+        {"OEM_102", VK_OEM_102},
     };
     if (auto it = named.find(name); it != named.end()) {
         return it->second;
@@ -114,9 +154,12 @@ int keyCode(const std::string& name) {
     }
     if (name.size() >= 2 && name[0] == 'F') {
         const int n = std::atoi(name.c_str() + 1);
-        if (n >= 1 && n <= 12 && name.substr(1) == std::to_string(n)) {
+        if (n >= 1 && n <= 24 && name.substr(1) == std::to_string(n)) {
             return VK_F1 + n - 1;
         }
+    }
+    if (name.size() == 7 && name.compare(0, 6, "NUMPAD") == 0 && name[6] >= '0' && name[6] <= '9') {
+        return VK_NUMPAD0 + (name[6] - '0');
     }
     return -1;
 }

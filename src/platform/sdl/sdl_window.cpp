@@ -3,6 +3,7 @@
 // monotonic clock.
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/win/win.h"
 
 #include <cerrno>
@@ -35,42 +36,6 @@ std::uint64_t monotonicUs() {
            static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
-int virtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return 'A' + (key - SDLK_a);
-    }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return '0' + (key - SDLK_0);
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return VK_F1 + (key - SDLK_F1);
-    }
-    switch (key) {
-    case SDLK_ESCAPE:
-        return VK_ESCAPE;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return VK_RETURN;
-    case SDLK_BACKSPACE:
-        return VK_BACK;
-    case SDLK_SPACE:
-        return VK_SPACE;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return VK_CONTROL;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return VK_SHIFT;
-    case SDLK_EQUALS:
-    case SDLK_PLUS:
-        return VK_OEM_PLUS;
-    case SDLK_MINUS:
-        return VK_OEM_MINUS;
-    default:
-        return 0;
-    }
-}
-
 void setFocus(bool focused) {
     if (focused == windowFocused) {
         return;
@@ -92,7 +57,12 @@ void onKey(const SDL_KeyboardEvent& e) {
         }
         return;
     }
-    const int vk = virtualKey(e.keysym.sym);
+    // Alt and what is pressed with it are the window system's keys, never the game's. Every
+    // release still arrives, so that a CTRL or SHIFT let go while Alt is held is not left held.
+    if (e.type == SDL_KEYDOWN && sdlSystemKey(e.keysym.sym, e.keysym.mod)) {
+        return;
+    }
+    const int vk = sdlVirtualKey(e.keysym.sym, e.keysym.scancode);
     if (vk != 0) {
         postPlatformMessage(e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
                             0);

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Input the platform delivers beyond the game's own keys (issue 16): an arrow key leaves the
+# intro; a tap whose press and release arrive between two frames starts a game from the menu;
+# TAB resumes a paused game; the keypad's plus and minus page the board editor.
+set -euo pipefail
+runner="$1"
+data="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$data" "$work/data"
+cd "$work"
+
+field() { grep -o "\"$2\":[^,}]*" "$1" | head -1 | cut -d: -f2-; }
+fail() { echo "$*"; exit 1; }
+
+"$runner" --data "$work/data" --script - <<'SCRIPT'
+run 20
+key LEFT
+run 1
+dump intro-left.json
+until menu 5
+run 30
+press left
+release left
+run 1
+dump tapped.json
+until game 100
+run 30
+key P
+run 2
+dump paused.json
+key TAB
+run 2
+dump resumed.json
+SCRIPT
+[ "$(field intro-left.json screen)" = '"menu"' ] ||
+  fail "the left arrow did not leave the intro: $(cat intro-left.json)"
+[ "$(field tapped.json screen)" = '"game"' ] ||
+  fail "a tap (press and release before the next frame) did not start a game: $(cat tapped.json)"
+[ "$(field paused.json paused)" = 1 ] || fail "P did not pause: $(cat paused.json)"
+[ "$(field resumed.json paused)" = 0 ] || fail "TAB did not resume: $(cat resumed.json)"
+
+"$runner" --data "$work/data" --script - <<'SCRIPT'
+run 5
+key SPACE
+until menu 30
+run 10
+keydown CONTROL
+key F1
+keyup CONTROL
+until editor 100
+run 5
+key ADD
+run 2
+dump forward.json
+key ADD
+key SUBTRACT
+run 2
+dump back.json
+SCRIPT
+[ "$(field forward.json boardIndex)" = 1 ] ||
+  fail "keypad plus did not page the editor forward: $(cat forward.json)"
+[ "$(field back.json boardIndex)" = 1 ] ||
+  fail "keypad minus did not page the editor back: $(cat back.json)"
