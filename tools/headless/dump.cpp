@@ -2,7 +2,7 @@
 // written by its own small function, in the order of the keys.
 #include "runner.h"
 
-#include "platform/win/win.h"
+#include "platform/win/demo.h"
 #include "shell/screens.h"
 #include "video/display.h"
 
@@ -44,7 +44,7 @@ std::string number(long long v) {
 
 void dumpShell(std::string& out) {
     field(out, "frame", number(static_cast<long long>(framesRun)));
-    field(out, "clock", number(timeGetTime()));
+    field(out, "clock", number(demoClockNow()));
     field(out, "screen", std::string("\"") + screenName(currentScreen) + "\"");
     field(out, "display",
           "{\"compatibleMode\":" + number(display.compatibleMode) + ",\"vblankPacing\":" +

@@ -1,14 +1,18 @@
 // pelloid-headless [--data DIR] [--script FILE|-] [--clock MS] [--refresh HZ] [--max-frames N]
+//                  [--demo FILE | --record FILE]
 //
 // Runs the real program (entry point, message loop, screens) on the headless backend as fast
-// as the CPU allows, driven by a script. Exit status: the program's own exit code; 2 for a bad
-// script or a failed `until`.
+// as the CPU allows, driven by a script, or replays a demo. Exit status: the program's own exit
+// code; 2 for a bad script, a failed `until` or a demo refused; with --demo, 1 when the replay
+// leaves the recording.
 #include "runner.h"
 
 #include "platform/ddraw/ddraw.h"
 #include "platform/headless/headless.h"
+#include "platform/win/demo.h"
 #include "platform/win/faults.h"
 #include "platform/win/win.h"
+#include "shell/demo_state.h"
 #include "shell/screens.h"
 #include "shell/winmain.h"
 
@@ -65,6 +69,7 @@ bool autopilot = false;
 bool closePosted = false;
 long long lastStepFrame = -1;      // the frame before which the monkey last acted
 long long lastAutopilotFrame = -1; // the same for the autopilot
+bool replaying = false;            // --demo: the demo, not the script, ends the run
 
 std::string startDirectory() {
     static const std::string dir = [] {
@@ -84,6 +89,11 @@ std::string startDirectory() {
         code == 0 ? stdout : stderr,
         "usage: pelloid-headless [--data DIR] [--script FILE|-] [--clock MS] "
         "[--refresh HZ] [--max-frames N]\n"
+        "                        [--demo FILE | --record FILE]\n"
+        "  --demo FILE    replay a demo as fast as possible and check its final state\n"
+        "                 (exit 0 when equal, 1 naming the frame where it differs); a\n"
+        "                 script still runs beside it (dump, screenshot), its input ignored\n"
+        "  --record FILE  record the run as a demo\n"
         "script commands: run N | until SCREEN [MAX] | mouse X Y | press left|right |\n"
         "  release left|right | click left|right | key NAME | keydown NAME | keyup NAME |\n"
         "  focus lost|gained | activate 0|1 | suspend | resume | lose-surfaces |\n"
@@ -459,8 +469,11 @@ void onEvents(bool waiting) {
         ++cursor;
     }
     if (cursor == script.size()) {
-        // The script is done: the window is closed from outside, as a player would.
-        postClose();
+        // The script is done: the window is closed from outside, as a player would. A replay
+        // runs on to the demo's end.
+        if (!replaying) {
+            postClose();
+        }
         return;
     }
     const long long frames = static_cast<long long>(framesRun);
@@ -480,11 +493,64 @@ void applyStartupCommands() {
     }
 }
 
+std::string fromStartDirectory(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : startDirectory() + "/" + path;
+}
+
+// In the data directory: starts the replay or the recording asked for.
+bool startDemo(const std::string& demoPath, const std::string& recordPath) {
+    std::string error;
+    if (!demoPath.empty()) {
+        replaying = true;
+        if (!startDemoPlayback(fromStartDirectory(demoPath), false, error)) {
+            std::fprintf(stderr, "pelloid-headless: cannot play %s: %s\n", demoPath.c_str(),
+                         error.c_str());
+            return false;
+        }
+    } else if (!recordPath.empty() && !startDemoRecording(fromStartDirectory(recordPath), error)) {
+        std::fprintf(stderr, "pelloid-headless: cannot record %s: %s\n", recordPath.c_str(),
+                     error.c_str());
+        return false;
+    }
+    installDemoProbes();
+    return true;
+}
+
+int demoExitCode(int code) {
+    switch (demoOutcome()) {
+    case DemoOutcome::Matched:
+    case DemoOutcome::Recorded:
+        std::printf("pelloid-headless: %s\n", demoReport().c_str());
+        return code;
+    case DemoOutcome::Stopped:
+        std::printf("pelloid-headless: %s; the final state was not checked\n",
+                    demoReport().c_str());
+        return code;
+    case DemoOutcome::Differs:
+    case DemoOutcome::Unfinished:
+        std::fprintf(stderr, "pelloid-headless: %s\n", demoReport().c_str());
+        return 1;
+    case DemoOutcome::Playing:
+        std::fprintf(stderr, "pelloid-headless: the game ended before the demo did\n");
+        return 1;
+    case DemoOutcome::WriteFailed:
+        return 1;
+    case DemoOutcome::Recording:
+        std::fprintf(stderr, "pelloid-headless: the game ended without closing its window; "
+                             "the demo stays unfinished\n");
+        return code;
+    default:
+        return code;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string dataDir = PELLOID_DATA_DIR;
     std::string scriptPath;
+    std::string demoPath;
+    std::string recordPath;
     long long clock = 1000;
     long long refresh = 60;
     for (int i = 1; i < argc; ++i) {
@@ -497,6 +563,10 @@ int main(int argc, char** argv) {
             dataDir = argv[++i];
         } else if (arg == "--script" && hasValue) {
             scriptPath = argv[++i];
+        } else if (arg == "--demo" && hasValue && recordPath.empty()) {
+            demoPath = argv[++i];
+        } else if (arg == "--record" && hasValue && demoPath.empty()) {
+            recordPath = argv[++i];
         } else if (arg == "--clock" && hasValue && parseNumber(argv[i + 1], value)) {
             clock = value;
             ++i;
@@ -525,9 +595,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelloid-headless: cannot enter %s\n", dataDir.c_str());
         return 2;
     }
+    if (!startDemo(demoPath, recordPath)) {
+        return 2;
+    }
     setHeadlessClock(static_cast<std::uint32_t>(clock));
     setHeadlessRefreshRate(static_cast<int>(refresh));
     setHeadlessEventHook(onEvents);
     applyStartupCommands();
-    return WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    const int code = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    return demoExitCode(code);
 }

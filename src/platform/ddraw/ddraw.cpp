@@ -2,9 +2,12 @@
 #include "platform/ddraw/ddraw.h"
 
 #include "platform/backend.h"
+#include "platform/win/demo.h"
+#include "platform/win/demo_file.h"
 #include "platform/win/faults.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -323,12 +326,14 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
 HRESULT IDirectDraw::GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) {
     const BackendDisplayInfo info = backendDisplayInfo();
     if (driverCaps != nullptr) {
-        driverCaps->dwCaps = 0;
-        if (!info.hardware || faultActive("NoHardware")) {
-            driverCaps->dwCaps |= DDCAPS_NOHARDWARE;
-        }
-        driverCaps->dwVidMemTotal = info.videoMemoryFree;
-        driverCaps->dwVidMemFree = faultActive("LowVideoMemory") ? 300000 : info.videoMemoryFree;
+        // What the display reports decides the game's pacing, so a demo keeps it.
+        const int memory = static_cast<int>(std::min<DWORD>(info.videoMemoryFree, INT32_MAX));
+        const bool hardware =
+            demoResult(DemoResult::Hardware, info.hardware && !faultActive("NoHardware")) != 0;
+        driverCaps->dwCaps = hardware ? 0 : DDCAPS_NOHARDWARE;
+        driverCaps->dwVidMemTotal = static_cast<DWORD>(demoResult(DemoResult::VideoMemory, memory));
+        driverCaps->dwVidMemFree = static_cast<DWORD>(demoResult(
+            DemoResult::VideoMemoryFree, faultActive("LowVideoMemory") ? 300000 : memory));
     }
     if (emulationCaps != nullptr) {
         emulationCaps->dwCaps = 0;
@@ -440,6 +445,12 @@ IDirectDrawSurface* primarySurface() {
 }
 
 void loseAllSurfaces() {
+    if (demoAdmitsSurfaceLoss()) {
+        loseSurfacesNow();
+    }
+}
+
+void loseSurfacesNow() {
     for (IDirectDrawSurface* s : allSurfaces) {
         if (s->caps & DDSCAPS_VIDEOMEMORY) {
             s->lost = true;

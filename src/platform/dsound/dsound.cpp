@@ -4,6 +4,8 @@
 
 #include "platform/backend_audio.h"
 #include "platform/dsound/output.h"
+#include "platform/win/demo.h"
+#include "platform/win/demo_file.h"
 #include "platform/win/faults.h"
 
 #include <algorithm>
@@ -26,7 +28,8 @@ void noticeLostDevice() {
     if (injected) {
         injectedLossSeen = true;
     }
-    if (injected || (audioOutputOpen() && backendAudioLost())) {
+    if (demoResult(DemoResult::AudioLost, injected || (audioOutputOpen() && backendAudioLost())) !=
+        0) {
         loseAllSoundBuffers();
     }
 }
@@ -444,7 +447,7 @@ HRESULT IDirectSoundBuffer::Restore() {
     if (!lost) {
         return DS_OK;
     }
-    if (backendAudioLost() && !reopenAudioOutput()) {
+    if (demoResult(DemoResult::AudioLost, backendAudioLost()) != 0 && !reopenAudioOutput()) {
         return DSERR_BUFFERLOST;
     }
     AudioLock lock;

@@ -2,6 +2,8 @@
 
 #include "platform/dsound/dsound.h"
 #include "platform/midi/midi.h"
+#include "platform/win/demo.h"
+#include "platform/win/demo_file.h"
 #include "platform/win/faults.h"
 
 #include <algorithm>
@@ -27,6 +29,17 @@ BackendAudioResult injectedFailure() {
     return BackendAudioResult::Ok;
 }
 
+// Opens the backend's output. In a replay the recording's result counts: an output the
+// recording did not have is closed again at once.
+bool openBackendOutput(DemoResult kind, BackendAudioResult& result) {
+    const BackendAudioResult live = backendOpenAudio(renderAudioOutput);
+    result = static_cast<BackendAudioResult>(demoResult(kind, static_cast<int>(live)));
+    if (live == BackendAudioResult::Ok && result != BackendAudioResult::Ok) {
+        backendCloseAudio();
+    }
+    return result == BackendAudioResult::Ok;
+}
+
 } // namespace
 
 AudioLock::AudioLock() {
@@ -41,8 +54,11 @@ AudioLock::~AudioLock() {
 BackendAudioResult acquireAudioOutput() {
     if (!deviceOpen) {
         BackendAudioResult result = injectedFailure();
-        if (result == BackendAudioResult::Ok) {
-            result = backendOpenAudio(renderAudioOutput);
+        if (result != BackendAudioResult::Ok) {
+            result = static_cast<BackendAudioResult>(
+                demoResult(DemoResult::AudioOpen, static_cast<int>(result)));
+        } else {
+            openBackendOutput(DemoResult::AudioOpen, result);
         }
         if (result != BackendAudioResult::Ok) {
             return result;
@@ -76,7 +92,8 @@ bool reopenAudioOutput() {
         backendCloseAudio();
     }
     // A failed reopen leaves the users holding a closed output; the next acquire tries again.
-    deviceOpen = backendOpenAudio(renderAudioOutput) == BackendAudioResult::Ok;
+    BackendAudioResult result{};
+    deviceOpen = openBackendOutput(DemoResult::AudioReopen, result);
     return deviceOpen;
 }
 

@@ -1,6 +1,8 @@
 // The real program's entry: SDL's video and events, the data directory as the working
-// directory, then the game's own entry point.
+// directory, a demo to record or play when asked, then the game's own entry point.
 #include "platform/sdl/sdl_backend.h"
+#include "platform/win/demo.h"
+#include "shell/demo_state.h"
 #include "shell/winmain.h"
 
 #include <cstdio>
@@ -103,10 +105,82 @@ void enterDataDirectory() {
     fs::current_path(user, ec);
 }
 
+void usage(std::FILE* out) {
+    std::fprintf(out, "usage: pelloid [--record FILE | --play FILE]\n"
+                      "  --record FILE  play as always and record the game as a demo in FILE\n"
+                      "  --play FILE    show the demo in FILE at its recorded pace (ESC stops)\n"
+                      "  --help         show this help\n");
+}
+
+struct Options {
+    std::string record;
+    std::string play;
+};
+
+// False when the command line is not understood (the usage is then shown).
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            std::exit(0);
+        }
+        if ((arg == "--record" || arg == "--play") && i + 1 < argc && options.record.empty() &&
+            options.play.empty()) {
+            std::error_code ec;
+            const std::string path = fs::absolute(argv[++i], ec).string();
+            (arg == "--record" ? options.record : options.play) = path;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The demo asked for, started once the data directory is the working directory.
+bool startDemo(const Options& options) {
+    std::string error;
+    if (!options.play.empty() && !startDemoPlayback(options.play, true, error)) {
+        std::fprintf(stderr, "pelloid: cannot play %s: %s\n", options.play.c_str(), error.c_str());
+        return false;
+    }
+    if (!options.record.empty() && !startDemoRecording(options.record, error)) {
+        std::fprintf(stderr, "pelloid: cannot record %s: %s\n", options.record.c_str(),
+                     error.c_str());
+        return false;
+    }
+    installDemoProbes();
+    return true;
+}
+
+void reportDemo() {
+    switch (demoOutcome()) {
+    case DemoOutcome::Recorded:
+    case DemoOutcome::Matched:
+    case DemoOutcome::Stopped:
+        std::printf("pelloid: %s\n", demoReport().c_str());
+        break;
+    case DemoOutcome::Differs:
+    case DemoOutcome::Unfinished:
+        std::fprintf(stderr, "pelloid: %s\n", demoReport().c_str());
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        usage(stderr);
+        return 2;
+    }
     enterDataDirectory();
+    if (!startDemo(options)) {
+        return 2;
+    }
     // The video subsystem is started when the window is made (after the single-instance check);
     // events and timers are needed from the start.
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -115,5 +189,6 @@ int main(int, char**) {
     }
     const int code = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     SDL_Quit();
+    reportDemo();
     return code;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
+#include "platform/win/demo.h"
+#include "platform/win/demo_file.h"
 
 #include <cstdlib>
 #include <deque>
@@ -33,14 +35,30 @@ bool pressSinceFrame = false;
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
 
-void pumpUntilMessage(bool wait) {
+void placeCursor(int x, int y) {
+    cursor.x = x < 0 ? 0 : (x >= SCREEN_WIDTH ? SCREEN_WIDTH - 1 : x);
+    cursor.y = y < 0 ? 0 : (y >= SCREEN_HEIGHT ? SCREEN_HEIGHT - 1 : y);
+}
+
+// One look for messages when the queue is empty: the backend's pending events become messages;
+// with `wait`, until one arrives. With `idle`, a loop that paces nothing is first held until
+// the display's next refresh or the next event, with the front surface shown: frames that never
+// wait (the paused game only turns its colours and returns) would otherwise take a whole core.
+// A demo notes what arrived during each look, or hands over what arrived in the recording.
+void lookForMessages(bool wait, bool idle) {
     if (!messageQueue.empty() || quitPosted) {
         return;
     }
+    const POINT before = cursor;
     backendPumpEvents(false);
-    while (wait && messageQueue.empty() && !quitPosted) {
+    if (idle && messageQueue.empty() && !quitPosted && backendLoopSpinning()) {
+        presentFrontSurface();
+        backendIdleUntilRefresh();
+    }
+    while (wait && messageQueue.empty() && !quitPosted && !demoReplaying()) {
         backendPumpEvents(true);
     }
+    demoEndLook(before);
 }
 
 // Focus and activation follow the window's visibility, as the window manager would report them.
@@ -131,6 +149,8 @@ BOOL DestroyWindow(HWND window) {
     if (window == nullptr || window != theWindow) {
         return 0;
     }
+    // The game ends here: a demo takes the final state before the teardown releases it.
+    demoFinish();
     SendMessageA(window, WM_DESTROY, 0, 0);
     backendDestroyWindow();
     delete theWindow;
@@ -144,15 +164,7 @@ HWND mainWindow() {
 }
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
-    pumpUntilMessage(false);
-    // Frames that never wait (the paused game only turns its colours and returns) would have
-    // the loop take a whole core. The display shows nothing faster than it refreshes, so such
-    // a loop is held until the display's next refresh or the next event, with the front
-    // surface shown first.
-    if (messageQueue.empty() && !quitPosted && backendLoopSpinning()) {
-        presentFrontSurface();
-        backendIdleUntilRefresh();
-    }
+    lookForMessages(false, true);
     if (quitPosted && messageQueue.empty()) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0};
         return 1;
@@ -167,7 +179,7 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
 }
 
 BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
-    pumpUntilMessage(true);
+    lookForMessages(true, false);
     if (messageQueue.empty()) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0};
         return 0;
@@ -189,7 +201,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 BOOL WaitMessage() {
-    pumpUntilMessage(true);
+    lookForMessages(true, false);
     return 1;
 }
 
@@ -202,6 +214,12 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void postPlatformMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (theWindow != nullptr && demoAdmitsMessage(message, wParam, lParam)) {
+        messageQueue.push_back(MSG{theWindow, message, wParam, lParam});
+    }
+}
+
+void queueRecordedMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (theWindow != nullptr) {
         messageQueue.push_back(MSG{theWindow, message, wParam, lParam});
     }
@@ -227,7 +245,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 }
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
-    return backendMessageBox(text, caption, type);
+    // A replay answers as the player did, without asking.
+    if (demoReplaying()) {
+        return demoResult(DemoResult::Answer, IDOK);
+    }
+    return demoResult(DemoResult::Answer, backendMessageBox(text, caption, type));
 }
 
 BOOL GetVersionExA(OSVERSIONINFOA* info) {
@@ -245,14 +267,20 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-    movePlatformCursor(x, y);
+    placeCursor(x, y);
     backendCursorMoved(cursor.x, cursor.y);
     return 1;
 }
 
+// In a replay the recorded hand moves the cursor, not the watching player's.
 void movePlatformCursor(int x, int y) {
-    cursor.x = x < 0 ? 0 : (x >= SCREEN_WIDTH ? SCREEN_WIDTH - 1 : x);
-    cursor.y = y < 0 ? 0 : (y >= SCREEN_HEIGHT ? SCREEN_HEIGHT - 1 : y);
+    if (!demoReplaying()) {
+        placeCursor(x, y);
+    }
+}
+
+void placeRecordedCursor(int x, int y) {
+    placeCursor(x, y);
 }
 
 void* SetCursor(void*) {
@@ -275,7 +303,7 @@ HWND GetCapture() {
 }
 
 DWORD timeGetTime() {
-    return backendTimeMs();
+    return demoClock(backendTimeMs());
 }
 
 // The counter ticks in milliseconds, so both of the game's clock paths read the same time.
@@ -285,13 +313,13 @@ BOOL QueryPerformanceFrequency(std::int64_t* frequency) {
 }
 
 BOOL QueryPerformanceCounter(std::int64_t* counter) {
-    *counter = backendTimeMs();
+    *counter = demoClock(backendTimeMs());
     return 1;
 }
 
 void waitUntilTime(DWORD deadline) {
     presentFrontSurface();
-    backendSleepUntil(deadline);
+    backendSleepUntil(demoDeadline(deadline));
 }
 
 // The lock is an flock on a file of the user's runtime directory: the kernel releases it when

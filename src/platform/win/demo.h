@@ -1,0 +1,72 @@
+// Demos: a run of the game recorded where the platform hands the game anything that can differ
+// between runs (the clock's readings, the messages from outside in their order, the cursor,
+// message-box answers, the display's and the sound device's results, lost surfaces), and played
+// back by handing the game exactly the same. The game itself is deterministic beyond that, so a
+// demo replays frame for frame on either backend. docs/demo-format.md describes the file.
+#pragma once
+
+#include "platform/win/win.h"
+
+#include <cstdint>
+#include <string>
+
+// What the recorder asks of the game: its frame count, a check of its state at a frame, a
+// digest of its picture, and the digest of its final state. Given by the entry point.
+struct DemoProbes {
+    std::uint64_t (*frames)() = nullptr;
+    std::uint32_t (*check)() = nullptr;
+    std::uint64_t (*picture)() = nullptr;
+    std::uint64_t (*finalDigest)() = nullptr;
+};
+void setDemoProbes(const DemoProbes& probes);
+
+// Starts recording into `path` (written as `path`.part, renamed at the game's end). The working
+// directory must be the data directory the game plays from. False with the reason in `error`.
+bool startDemoRecording(const std::string& path, std::string& error);
+// Reads and checks the demo, then makes a scratch directory holding the data set of the
+// working directory and the demo's own high-score file, and enters it, so that the replay
+// finds what the recording found and changes nothing of the player's. With `paced` set the
+// replay keeps the recorded pace (the window); otherwise it runs as fast as it can.
+bool startDemoPlayback(const std::string& path, bool paced, std::string& error);
+
+enum class DemoOutcome {
+    None,        // no demo
+    Recording,   // still recording (the game has not ended)
+    Recorded,    // the demo was written
+    WriteFailed, // the demo could not be written
+    Playing,     // still playing
+    Matched,     // played to its end; the final state is the recorded one
+    Differs,     // the replay left the recording
+    Unfinished,  // played to the end of a recording that never ended
+    Stopped,     // stopped before its end (ESC, the window closed)
+};
+DemoOutcome demoOutcome();
+// One line for the player: what happened, with the frame where a replay left the recording.
+const std::string& demoReport();
+
+// ---- Hooks of the platform layer (the only places that know about demos)
+bool demoReplaying();
+// A clock reading handed to the game.
+std::uint32_t demoClock(std::uint32_t live);
+// The game's clock as it stands, read without a record (for the runner's dump).
+std::uint32_t demoClockNow();
+// A deadline of the game's clock, on the backend's clock.
+std::uint32_t demoDeadline(std::uint32_t deadline);
+// A message from the backend for the queue: false when it must not go there (in a replay
+// only the recorded messages reach the game; ESC and closing the window stop it).
+bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam);
+// The program finished a look at its queue; `before` is where the cursor stood when it began.
+// In a replay the recorded arrivals of this look are delivered here.
+void demoEndLook(POINT before);
+// An answer or device result handed to the game (in a replay `live` is ignored).
+enum class DemoResult : std::uint8_t;
+int demoResult(DemoResult kind, int live);
+// The backend lost the display's surfaces: false when that must not reach the game.
+bool demoAdmitsSurfaceLoss();
+// The game ends (its window is being destroyed): the demo is finished.
+void demoFinish();
+
+// Provided by win.cpp and ddraw.cpp for the replay.
+void queueRecordedMessage(UINT message, WPARAM wParam, LPARAM lParam);
+void placeRecordedCursor(int x, int y);
+void loseSurfacesNow();

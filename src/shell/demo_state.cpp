@@ -1,0 +1,78 @@
+#include "shell/demo_state.h"
+
+#include "game/boards.h"
+#include "game/bricks.h"
+#include "game/game_screen.h"
+#include "game/object_list.h"
+#include "game/paddle.h"
+#include "platform/win/demo.h"
+#include "platform/win/demo_file.h"
+#include "screens/high_scores.h"
+#include "shell/screens.h"
+#include "shell/timing.h"
+#include "video/display.h"
+#include "video/palette.h"
+
+namespace {
+
+std::uint64_t add(std::uint64_t digest, std::int64_t value) {
+    return demoDigestValue(digest, static_cast<std::uint64_t>(value));
+}
+
+std::uint64_t gameDigest() {
+    std::uint64_t d = DEMO_DIGEST_START;
+    for (const std::int64_t v :
+         {std::int64_t{currentScreen}, std::int64_t{score}, std::int64_t{lives},
+          std::int64_t{boardIndex}, std::int64_t{bricksLeft}}) {
+        d = add(d, v);
+    }
+    return demoDigest(d, brickGrid, sizeof(brickGrid));
+}
+
+std::uint64_t framesNow() {
+    return framesRun;
+}
+
+} // namespace
+
+void installDemoProbes() {
+    DemoProbes probes;
+    probes.frames = framesNow;
+    probes.check = demoStateCheck;
+    probes.picture = demoPictureDigest;
+    probes.finalDigest = demoFinalDigest;
+    setDemoProbes(probes);
+}
+
+std::uint32_t demoStateCheck() {
+    std::uint64_t d = gameDigest();
+    for (const std::int64_t v : {std::int64_t{paddleX}, std::int64_t{paddleY},
+                                 std::int64_t{paddleWidth}, std::int64_t{randomState()}}) {
+        d = add(d, v);
+    }
+    // Walked by its links, so the game's cursor in the list stays where it is.
+    for (const auto* e = ballList.head; e != nullptr; e = e->next) {
+        const Ball& b = *e;
+        d = add(add(add(add(d, b.x), b.y), b.dx), b.dy);
+    }
+    return static_cast<std::uint32_t>(d ^ (d >> 32));
+}
+
+std::uint64_t demoPictureDigest() {
+    std::uint64_t d = demoDigest(DEMO_DIGEST_START, currentPalette, sizeof(currentPalette));
+    const IDirectDrawSurface* front = display.frontSurface;
+    if (front == nullptr || front->pixels.empty()) {
+        return d;
+    }
+    for (int y = 0; y < front->height; ++y) {
+        d = demoDigest(d, front->pixels.data() + static_cast<std::size_t>(y) * front->pitch,
+                       static_cast<std::size_t>(front->width));
+    }
+    return d;
+}
+
+std::uint64_t demoFinalDigest() {
+    std::uint64_t d = add(gameDigest(), static_cast<std::int64_t>(framesRun));
+    d = demoDigest(d, &highScoreTable, sizeof(highScoreTable));
+    return add(d, static_cast<std::int64_t>(demoPictureDigest()));
+}
