@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# A game played by hand (xdotool) in the real window under Xvfb is recorded with
+# `pelloid --record`, replayed headless with `pelloid-headless --demo` to the same final state,
+# and shown again in the window with `pelloid --play`; ESC stops a replay in the window.
+# The hand: the menu, a game with clicks, the paddle sweeping (bricks break, capsules fall),
+# the paddle kept away until a ball is lost, ESC to the menu and ESC to leave.
+# Needs Xvfb and xdotool (scripts/deps.sh installs them); skipped (77) without them.
+# PELLOID_E2E_DISPLAY picks the X display (default: the first free one).
+set -euo pipefail
+runner="$(realpath "$1")"
+data="$(realpath "$2")"
+pelloid="$(dirname "$runner")/pelloid"
+here="$(cd "$(dirname "$0")" && pwd)"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: the first one free from :90 unless given.
+display="${PELLOID_E2E_DISPLAY:-}"
+if [ -z "$display" ]; then
+  for n in $(seq 90 130); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+  done
+fi
+
+# The game plays from a copy of the data set, with no high-score file, as a player's own.
+cp -r "$data" "$work/data"
+rm -f "$work/data/score.dat"
+mkdir -p "$work/home/run"
+chmod 700 "$work/home/run"
+export DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run"
+export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
+
+cd "$work/data"
+python3 "$here/demo_hand.py" "$pelloid" "$work/real.demo" "$display" 10 \
+  >"$work/record.log" 2>&1 || { echo "FAIL: the recorded game did not end well"; cat "$work/record.log"; exit 1; }
+[ -f "$work/real.demo" ] && [ ! -e "$work/real.demo.part" ] ||
+  { echo "FAIL: the demo was not written"; cat "$work/record.log"; exit 1; }
+
+# Headless: the same final state, and dumps along the way show what the hand did.
+: >"$work/dumps.script"
+for frame in $(seq 10 10 3000); do echo "at $frame dump $work/dump-$frame.json" >>"$work/dumps.script"; done
+"$runner" --data "$data" --demo "$work/real.demo" --script "$work/dumps.script" >"$work/replay.log" 2>&1 ||
+  { echo "FAIL: the headless replay differs:"; cat "$work/replay.log"; exit 1; }
+grep -q "matches the recording" "$work/replay.log"
+python3 - "$work" <<'PY'
+import glob, json, sys
+dumps = [json.load(open(p)) for p in glob.glob(sys.argv[1] + "/dump-*.json")]
+game = [d for d in dumps if d["screen"] == "game"]
+checks = {
+    "a game was played": bool(game),
+    "bricks were broken": any(d["score"] > 0 for d in game),
+    "a ball was lost": any(d["lives"] < max(g["lives"] for g in game) for d in game) if game else False,
+}
+capsules = any(d["capsules"] for d in game)
+print("recorded:", ", ".join(k for k, v in checks.items() if v), "; capsules seen:", capsules)
+sys.exit(0 if all(checks.values()) else 1)
+PY
+
+# In the window: the recorded game at its pace, then the same final state.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+"$pelloid" --play "$work/real.demo" >"$work/play.log" 2>&1 ||
+  { echo "FAIL: --play failed:"; cat "$work/play.log"; exit 1; }
+grep -q "matches the recording" "$work/play.log" ||
+  { echo "FAIL: --play did not match:"; cat "$work/play.log"; exit 1; }
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+
+# ESC stops a replay in the window.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+"$pelloid" --play "$work/real.demo" >"$work/stop.log" 2>&1 &
+game_pid=$!
+sleep 3
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$game_pid"
+game_pid=""
+grep -q "stopped at frame" "$work/stop.log" || { echo "FAIL: ESC did not stop --play"; cat "$work/stop.log"; exit 1; }
+echo ok
