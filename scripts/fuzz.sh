@@ -24,6 +24,17 @@ seed_corpus() { # target, file patterns...
   done
 }
 
+# The demos kept as regression tests, and one cut short, as a crash leaves them.
+seed_demos() { # target
+  local dir="$corpus/$1" demo
+  mkdir -p "$dir"
+  for demo in tests/golden/*.demo; do
+    [ -f "$demo" ] || continue
+    cp -n "$demo" "$dir/" 2>/dev/null || true
+    head -c $(( $(stat -c %s "$demo") / 2 )) "$demo" >"$dir/$(basename "$demo" .demo)-cut.demo"
+  done
+}
+
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
@@ -34,6 +45,7 @@ for target in build/fuzz/fuzz/fuzz_*; do
     fuzz_mds) seed_corpus "$name" '*.mds' ;;
     fuzz_board_set) seed_corpus "$name" ;; # any bytes are a board set: nothing to seed
     fuzz_score_file) seed_corpus "$name" 'score.dat' ;;
+    fuzz_demo) seed_demos "$name" ;;
     *) seed_corpus "$name" ;;
   esac
   args=(-seed=1 -max_len=400000 -rss_limit_mb=2048)

@@ -26,11 +26,11 @@ void writeSample(
     afterFrame();
     w.clock(5);
     w.message(0x0100, 0x1B, -7);
-    w.message(0x0218, 0xFFFFFFFFu, 2147483647);
+    w.message(0x0218, 7, 2147483647);
     w.cursor(639, 479);
     w.result(DemoResult::VideoMemory, 0x7FFFFFFF);
     w.result(DemoResult::Answer, 7);
-    w.result(DemoResult::AudioOpen, -1);
+    w.result(DemoResult::AudioOpen, 3);
     w.lost();
     w.look();
     w.frame(3, 1);
@@ -62,11 +62,11 @@ const std::vector<Expected> SAMPLE_RECORDS = {
     {DemoOp::Frame, 1, 0xAABBCCDDll, 0},
     {DemoOp::Clock, 5, 21, 0},
     {DemoOp::Message, 0x0100, 0x1B, -7},
-    {DemoOp::Message, 0x0218, 0xFFFFFFFFll, 2147483647},
+    {DemoOp::Message, 0x0218, 7, 2147483647},
     {DemoOp::Cursor, 639, 479, 0},
     {DemoOp::Result, static_cast<std::uint64_t>(DemoResult::VideoMemory), 0x7FFFFFFF, 0},
     {DemoOp::Result, static_cast<std::uint64_t>(DemoResult::Answer), 7, 0},
-    {DemoOp::Result, static_cast<std::uint64_t>(DemoResult::AudioOpen), -1, 0},
+    {DemoOp::Result, static_cast<std::uint64_t>(DemoResult::AudioOpen), 3, 0},
     {DemoOp::Lost, 0, 0, 0},
     {DemoOp::Look, 0, 0, 0},
     {DemoOp::Frame, 3, 1, 0},
@@ -151,6 +151,15 @@ TEST(DemoFile, AFileCutShortKeepsItsWholeFrames) {
     }
 }
 
+// One frame, then the given bytes as a record.
+Bytes recordAfterFrame(std::initializer_list<std::uint8_t> record) {
+    DemoWriter w(sampleHeader());
+    w.frame(1, 0);
+    Bytes b = w.takeAll();
+    b.insert(b.end(), record);
+    return b;
+}
+
 TEST(DemoFile, ForeignOrDamagedFilesAreRefused) {
     const Bytes good = sampleDemo();
     const std::size_t body = DEMO_HEADER_BYTES + 4;
@@ -172,10 +181,24 @@ TEST(DemoFile, ForeignOrDamagedFilesAreRefused) {
         {"unknown record", [&](Bytes& b) { b[body] = 0x7F; }, "bad record at byte 28"},
         {"cursor off the screen",
          [&](Bytes& b) {
-             DemoWriter w(sampleHeader());
-             w.frame(1, 0);
-             b = w.takeAll();
-             b.insert(b.end(), {static_cast<std::uint8_t>(DemoOp::Cursor), 0x80, 0x05, 0x00});
+             b = recordAfterFrame({static_cast<std::uint8_t>(DemoOp::Cursor), 0x80, 0x05, 0x00});
+         },
+         "bad record"},
+        // Messages no backend sends, and answers no message box gives, come from a forged file.
+        {"the window destroyed",
+         [&](Bytes& b) {
+             b = recordAfterFrame({static_cast<std::uint8_t>(DemoOp::Message), 0x02, 0, 0});
+         },
+         "bad record"},
+        {"a key beyond the key codes",
+         [&](Bytes& b) {
+             b = recordAfterFrame(
+                 {static_cast<std::uint8_t>(DemoOp::Message), 0x80, 0x02, 0x80, 0x02, 0});
+         },
+         "bad record"},
+        {"an answer no box gives",
+         [&](Bytes& b) {
+             b = recordAfterFrame({static_cast<std::uint8_t>(DemoOp::Result), 1, 16});
          },
          "bad record"},
         {"number longer than 64 bits",

@@ -275,9 +275,17 @@ void stopReplay() {
     }
 }
 
+// A pause of the recording longer than this (the game waited in the background) is cut to
+// it in a replay; so is any wait a damaged or forged demo could ask for.
+constexpr std::int32_t LONGEST_WAIT_MS = 1000;
+
 // The backend clock's sleep to the recorded moment: real in the window (in short steps, so
 // that ESC is seen), a jump of the virtual clock headless.
 void paceTo(std::uint32_t recorded) {
+    const std::int32_t ahead = static_cast<std::int32_t>(recorded + clockOffset - backendTimeMs());
+    if (ahead > LONGEST_WAIT_MS) {
+        clockOffset -= static_cast<std::uint32_t>(ahead - LONGEST_WAIT_MS);
+    }
     const std::uint32_t target = recorded + clockOffset;
     if (!paced) {
         backendSleepUntil(target);
@@ -376,7 +384,13 @@ std::uint32_t demoClockNow() {
 }
 
 std::uint32_t demoDeadline(std::uint32_t deadline) {
-    return offsetKnown ? deadline + clockOffset : deadline;
+    if (!offsetKnown) {
+        return deadline;
+    }
+    const std::uint32_t now = backendTimeMs();
+    const std::uint32_t target = deadline + clockOffset;
+    return static_cast<std::int32_t>(target - now) > LONGEST_WAIT_MS ? now + LONGEST_WAIT_MS
+                                                                     : target;
 }
 
 bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam) {

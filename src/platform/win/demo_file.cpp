@@ -1,5 +1,7 @@
 #include "platform/win/demo_file.h"
 
+#include "platform/win/win.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +58,49 @@ bool within(std::int64_t v, std::int64_t low, std::int64_t high) {
     return v >= low && v <= high;
 }
 
+// Only what a backend posts: the window's focus, activation and closing, power events, keys
+// (virtual-key codes) and the mouse. Anything else would come from a forged file.
+bool possibleMessage(std::uint64_t message, std::uint64_t wParam) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        return wParam <= 0xFF;
+    case WM_ACTIVATEAPP:
+        return wParam <= 1;
+    case WM_POWER:
+    case WM_POWERBROADCAST:
+        return wParam <= 0xFFFF;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_CLOSE:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return wParam == 0;
+    default:
+        return false;
+    }
+}
+
+bool possibleResult(std::uint64_t kind, std::int64_t value) {
+    switch (static_cast<DemoResult>(kind)) {
+    case DemoResult::Answer:
+        return within(value, IDOK, IDNO);
+    case DemoResult::Hardware:
+    case DemoResult::AudioLost:
+    case DemoResult::AudioReopen:
+        return within(value, 0, 1);
+    case DemoResult::VideoMemory:
+    case DemoResult::VideoMemoryFree:
+        return within(value, 0, INT32_MAX);
+    case DemoResult::AudioOpen:
+        return within(value, 0, 3);
+    }
+    return false;
+}
+
 // Reads one record at the cursor. `lastClock` carries the clock's readings from record to
 // record. On Ok the cursor stands after the record.
 Decoded decode(Cursor& c, DemoRecord& r, std::uint32_t& lastClock) {
@@ -87,9 +132,8 @@ Decoded decode(Cursor& c, DemoRecord& r, std::uint32_t& lastClock) {
             return d;
         }
         r.b = static_cast<std::int64_t>(u);
-        return r.a <= 0xFFFF && u <= 0xFFFFFFFFu && within(r.c, INT32_MIN, INT32_MAX)
-                   ? Decoded::Ok
-                   : Decoded::Damaged;
+        return possibleMessage(r.a, u) && within(r.c, INT32_MIN, INT32_MAX) ? Decoded::Ok
+                                                                            : Decoded::Damaged;
     case DemoOp::Cursor:
         if ((d = unsignedNumber(c, r.a)) != Decoded::Ok ||
             (d = unsignedNumber(c, u)) != Decoded::Ok) {
@@ -102,11 +146,7 @@ Decoded decode(Cursor& c, DemoRecord& r, std::uint32_t& lastClock) {
             (d = signedNumber(c, r.b)) != Decoded::Ok) {
             return d;
         }
-        return r.a >= static_cast<std::uint64_t>(DemoResult::Answer) &&
-                       r.a <= static_cast<std::uint64_t>(DemoResult::AudioReopen) &&
-                       within(r.b, INT32_MIN, UINT32_MAX)
-                   ? Decoded::Ok
-                   : Decoded::Damaged;
+        return possibleResult(r.a, r.b) ? Decoded::Ok : Decoded::Damaged;
     case DemoOp::Frame:
         if ((d = unsignedNumber(c, r.a)) != Decoded::Ok || (d = fixed(c, 4, u)) != Decoded::Ok) {
             return d;
