@@ -5,14 +5,37 @@ break, capsules fall), then the paddle waits in a corner until a ball is lost, E
 and ESC to leave. The hand is the window bench's (it reads Xvfb's frame buffer); keys and the
 other clicks are xdotool's.
 
-Usage: demo_hand.py PELLOID DEMO DISPLAY SECONDS   (run from the data directory)"""
+Usage: demo_hand.py PELLOID DEMO DISPLAY FBDIR SECONDS   (run from the data directory;
+FBDIR is the -fbdir of the Xvfb on DISPLAY)"""
+import mmap
 import os
+import struct
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../bench"))
-from window_bench import PelloidHand, Xvfb, xdotool  # noqa: E402
+from window_bench import PelloidHand, xdotool  # noqa: E402
+
+
+class FrameBuffer:
+    """The running Xvfb's screen, a memory-mapped XWD file, as the bench's hand reads it."""
+
+    def __init__(self, fbdir):
+        self.file = open(os.path.join(fbdir, "Xvfb_screen0"), "rb")
+        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack(">25I", self.map[:100])
+        self.bytes_per_line = header[12]
+        self.height = header[5]
+        self.offset = header[0] + 12 * header[19]
+        self.size = self.bytes_per_line * self.height
+
+    def pixels(self):
+        return self.map[self.offset:self.offset + self.size]
+
+    def close(self):
+        self.map.close()
+        self.file.close()
 
 
 def click(env):
@@ -20,8 +43,9 @@ def click(env):
 
 
 def main():
-    pelloid, demo, display, seconds = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
-    xvfb = Xvfb(display, "1280x1024")
+    pelloid, demo, display, fbdir = sys.argv[1:5]
+    seconds = float(sys.argv[5])
+    xvfb = FrameBuffer(fbdir)
     env = dict(os.environ, DISPLAY=display)
     game = subprocess.Popen([pelloid, "--record", demo], env=env)
     try:

@@ -5,7 +5,7 @@
 # The hand: the menu, a game with clicks, the paddle sweeping (bricks break, capsules fall),
 # the paddle kept away until a ball is lost, ESC to the menu and ESC to leave.
 # Needs Xvfb and xdotool (scripts/deps.sh installs them); skipped (77) without them.
-# PELLOID_E2E_DISPLAY picks the X display (default: the first free one).
+# PELLOID_E2E_DISPLAY picks the X display (default: one the X server finds free).
 set -euo pipefail
 runner="$(realpath "$1")"
 data="$(realpath "$2")"
@@ -24,13 +24,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: the first one free from :90 unless given.
-display="${PELLOID_E2E_DISPLAY:-}"
-if [ -z "$display" ]; then
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-  done
+# A display of its own (the X server picks a free one unless PELLOID_E2E_DISPLAY names it),
+# its screen mapped to a file for the hand to look at.
+mkdir "$work/fb"
+if [ -n "${PELLOID_E2E_DISPLAY:-}" ]; then
+  Xvfb "$PELLOID_E2E_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -fbdir "$work/fb" >/dev/null 2>&1 &
+  echo "${PELLOID_E2E_DISPLAY#:}" >"$work/display"
+else
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -fbdir "$work/fb" 3>"$work/display" >/dev/null 2>&1 &
 fi
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && [ -s "$work/fb/Xvfb_screen0" ] && break; sleep 0.1; done
+sleep 0.3
+display=":$(cat "$work/display")"
 
 # The game plays from a copy of the data set, with no high-score file, as a player's own.
 cp -r "$data" "$work/data"
@@ -41,7 +47,7 @@ export DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run"
 export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 
 cd "$work/data"
-python3 "$here/demo_hand.py" "$pelloid" "$work/real.demo" "$display" 10 \
+python3 "$here/demo_hand.py" "$pelloid" "$work/real.demo" "$display" "$work/fb" 10 \
   >"$work/record.log" 2>&1 || { echo "FAIL: the recorded game did not end well"; cat "$work/record.log"; exit 1; }
 [ -f "$work/real.demo" ] && [ ! -e "$work/real.demo.part" ] ||
   { echo "FAIL: the demo was not written"; cat "$work/record.log"; exit 1; }
@@ -67,20 +73,12 @@ sys.exit(0 if all(checks.values()) else 1)
 PY
 
 # In the window: the recorded game at its pace, then the same final state.
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
 "$pelloid" --play "$work/real.demo" >"$work/play.log" 2>&1 ||
   { echo "FAIL: --play failed:"; cat "$work/play.log"; exit 1; }
 grep -q "matches the recording" "$work/play.log" ||
   { echo "FAIL: --play did not match:"; cat "$work/play.log"; exit 1; }
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null || true
 
 # ESC stops a replay in the window.
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
 "$pelloid" --play "$work/real.demo" >"$work/stop.log" 2>&1 &
 game_pid=$!
 sleep 3
