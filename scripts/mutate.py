@@ -420,6 +420,8 @@ class Runner:
                 return "timeout"
             if rc != 0:
                 return "killed"
+        if self.args.no_e2e:
+            return "survived"
         rc = self.run(self.ctest_cmd(["-L", "^e2e$"]), deadline * 4)
         if rc is None:
             return "timeout"
@@ -502,6 +504,9 @@ def main():
     ap.add_argument("--plain-ctest", action="store_true",
                     help="run the whole ctest suite for each mutant instead of the test "
                     "programs first")
+    ap.add_argument("--no-e2e", action="store_true",
+                    help="run only the unit test programs (quicker; confirm the survivors "
+                    "with a full run, the end-to-end scripts may catch some)")
     ap.add_argument("--no-baseline", action="store_true",
                     help="skip the check that the unmutated build passes")
     args = ap.parse_args()
@@ -567,7 +572,8 @@ def main():
             if rc != 0:
                 raise SystemExit(f"mutate: {binary.name} fails without any mutant")
             timings.append((time.monotonic() - t0, binary))
-        if runner.run(runner.ctest_cmd(["-L", "^e2e$"]), args.test_timeout * 4) != 0:
+        if not args.no_e2e and runner.run(runner.ctest_cmd(["-L", "^e2e$"]),
+                                          args.test_timeout * 4) != 0:
             raise SystemExit("mutate: the end-to-end tests fail without any mutant")
         # The quickest test programs first: most mutants are caught sooner.
         order = [b for _, b in sorted(timings, key=lambda tb: tb[0])]

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/headless_display.h"
+#include "support/sound_calls.h"
 
 #include "game/balls.h"
 #include "game/boards.h"
@@ -117,6 +118,7 @@ class GameTest : public ::testing::Test {
         freeAllSpriteBanks();
     }
 
+  public:
     // A sprite of the given size whose surface is filled with its own index.
     static void setSprite(int index, int width, int height) {
         selectSpriteBank(BRICK_SPRITE_BANK);
@@ -145,6 +147,44 @@ class GameTest : public ::testing::Test {
     // The brick picture of one cell on the background surface: the colour at its centre.
     static int shownCell(int column, int row) {
         return pixelAt(display.backgroundSurface, 20 + 30 * column + 15, 50 + 15 * row + 7);
+    }
+};
+
+// The same game with the sound device started and every slot of the game loaded, so a test
+// hears each play and stop by its slot, pan and volume.
+class GameWithSound : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        test_support::startSoundWithSlots(
+            {SOUND_BOING,    SOUND_EFFECT,   SOUND_BANG,    SOUND_AO_LASER, SOUND_BASSDRUM,
+             SOUND_BYEBALL,  SOUND_WOWPULSE, SOUND_SAUCER,  SOUND_ORCHESTR, SOUND_EFFECT2,
+             SOUND_SWEEPDOW, SOUND_PEOW,     SOUND_FANFARE, SOUND_PADEXPLO, SOUND_RICOCHET,
+             SOUND_SWORDSWI, SOUND_GUNFIRE,  SOUND_HUMM,    SOUND_GLASS,    SOUND_ORCHBLAS,
+             SOUND_VOLTAGE,  SOUND_THUDCLAP, SOUND_TANK,    SOUND_XPLOSHT1, SOUND_XPLOSHOR});
+    }
+    void TearDown() override {
+        test_support::stopTestSound();
+        GameTest::TearDown();
+    }
+
+  public:
+    // What reached the device since the last take: "stop 4, play 4 pan -468 vol 0".
+    static std::string heard() {
+        std::string out;
+        for (const test_support::SoundCall& c : test_support::takeSoundCalls()) {
+            out += (out.empty() ? "" : ", ") + c.op + " " + std::to_string(c.slot);
+            if (c.op != "stop") {
+                out += " pan " + std::to_string(c.pan) + " vol " + std::to_string(c.volume);
+            }
+        }
+        return out;
+    }
+
+    // A sound restarted from its beginning, as the rules play a positional sound.
+    static std::string restarted(int slot, int pan) {
+        return "stop " + std::to_string(slot) + ", play " + std::to_string(slot) + " pan " +
+               std::to_string(pan) + " vol 0";
     }
 };
 

@@ -5,7 +5,7 @@
 namespace game_test {
 namespace {
 
-using Balls = GameTest;
+using Balls = GameWithSound;
 
 TEST_F(Balls, LaunchZonesAtTheirBoundaries) {
     struct Case {
@@ -70,29 +70,59 @@ TEST_F(Balls, BottomComesBeforeTheWalls) {
     updateBalls();
     EXPECT_EQ(ballList.size(), 0);
     EXPECT_EQ(ballCount, 0);
+    // Lost at x 17, before the wall could put it back: heard at (17 x 1.5625 - 500) = -473.
+    EXPECT_EQ(heard(), restarted(SOUND_BYEBALL, -473)) << "a lost ball is heard where it fell";
     // With no ball left the next update costs a life.
     updateBalls();
     EXPECT_EQ(lives, 2);
     EXPECT_EQ(levelOver, 1);
 }
 
+TEST_F(Balls, LostOnlyBelowTheBottomLine) {
+    // A ball 8 high is lost once its top passes 479 - 8 = 471.
+    for (auto [y, lost] : {std::pair{466, false}, {467, true}}) {
+        addBall(300, y, 0, 5);
+        updateBalls();
+        EXPECT_EQ(ballList.size(), lost ? 0 : 1) << "a ball whose top reaches " << y + 5;
+        ballList.clear();
+        ballCount = 0;
+    }
+}
+
 TEST_F(Balls, WallsAndCeiling) {
     struct Case {
         int x, y, dx, dy;
         int wantX, wantY, wantDx, wantDy, bounces;
+        const char* heard;
     };
     const int right = 619 - BALL_SIZE;
-    for (const Case& k :
-         {Case{21, 200, -3, 2, 20, 202, 3, 2, 1}, Case{right - 1, 200, 3, 2, right, 202, -3, 2, 1},
-          Case{100, 2, 2, -3, 102, 0, 2, 3, 1}, Case{21, 1, -3, -2, 20, 0, 3, 2, 2}}) {
+    // The wall sound is panned where the ball is put back: x 20 gives -468, x 611 gives 454,
+    // x 102 gives -340. A ball that only reaches a wall is not bounced.
+    const std::string left = restarted(SOUND_BASSDRUM, -468);
+    const std::string rightWall = restarted(SOUND_BASSDRUM, 454);
+    const std::string ceiling = restarted(SOUND_BASSDRUM, -340);
+    const std::string corner = left + ", " + restarted(SOUND_BASSDRUM, -468);
+    for (const Case& k : {
+             Case{21, 200, -3, 2, 20, 202, 3, 2, 1, left.c_str()},
+             Case{right - 1, 200, 3, 2, right, 202, -3, 2, 1, rightWall.c_str()},
+             Case{100, 2, 2, -3, 102, 0, 2, 3, 1, ceiling.c_str()},
+             Case{21, 1, -3, -2, 20, 0, 3, 2, 2, corner.c_str()},
+             Case{23, 200, -3, 2, 20, 202, -3, 2, 0, ""},
+             Case{right - 3, 200, 3, 2, right, 202, 3, 2, 0, ""},
+             Case{100, 3, 2, -3, 102, 0, 2, -3, 0, ""},
+         }) {
         Ball& b = addBall(k.x, k.y, k.dx, k.dy);
         updateBalls();
-        EXPECT_EQ(b.x, k.wantX);
-        EXPECT_EQ(b.y, k.wantY);
-        EXPECT_EQ(b.dx, k.wantDx);
-        EXPECT_EQ(b.dy, k.wantDy);
-        EXPECT_EQ(b.bounceCount, k.bounces);
-        EXPECT_EQ(b.bouncesSincePaddle, k.bounces);
+        const std::string at = " of a ball from " + std::to_string(k.x) + "," +
+                               std::to_string(k.y) + " moving " + std::to_string(k.dx) + "," +
+                               std::to_string(k.dy);
+        EXPECT_EQ(b.x, k.wantX) << "x" << at;
+        EXPECT_EQ(b.y, k.wantY) << "y" << at;
+        EXPECT_EQ(b.dx, k.wantDx) << "dx" << at;
+        EXPECT_EQ(b.dy, k.wantDy) << "dy" << at;
+        EXPECT_EQ(b.bounceCount, k.bounces) << "bounces" << at;
+        EXPECT_EQ(b.bouncesSincePaddle, k.bounces) << "bounces since the paddle" << at;
+        EXPECT_EQ(heard(), k.heard) << "the wall sound" << at;
         ballList.clear();
     }
 }
@@ -114,6 +144,87 @@ TEST_F(Balls, PaddleBouncesOnlyFallingBalls) {
     EXPECT_EQ(b.dx, -1);
     EXPECT_EQ(b.dy, -5);
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE);
+}
+
+TEST_F(Balls, PaddleIsMetWhereItStoodLastFrame) {
+    // The paddle has moved to x 500 and up to y 400 since the last frame; the balls still
+    // meet the captured position (320, 450).
+    paddleX = 500;
+    paddleY = 400;
+    Ball& old = addBall(316, 440, 0, 4);
+    updateBalls();
+    EXPECT_LT(old.dy, 0) << "a ball over the paddle's last position bounces";
+    ballList.clear();
+    Ball& now = addBall(496, 388, 0, 4);
+    updateBalls();
+    EXPECT_EQ(now.dy, 4) << "a ball over the paddle's new position passes until the next frame";
+    ballList.clear();
+    paddleHitX = 500;
+    paddleHitY = 400;
+    Ball& next = addBall(496, 388, 0, 4);
+    updateBalls();
+    EXPECT_LT(next.dy, 0) << "the captured position decides the bounce";
+}
+
+TEST_F(Balls, PaddleHitSoundsAndRicochets) {
+    // A ball at x 316 bounces off the paddle at pan (316 x 1.5625 - 500) = -6; above speed 7
+    // it also ricochets: ricochet.wav (not restarted) and sparks of colour 176 that fall.
+    struct Case {
+        int x, speed, bounceCount, compatible;
+        std::string heard;
+        int sparks;
+    };
+    const std::string boing = restarted(SOUND_BOING, -6);
+    const std::string ricochet = boing + ", play 15 pan -6 vol 0";
+    // At x 284 the ball's centre is in the paddle's outer 7 %: 150 degrees, with a swish.
+    const std::string swish = restarted(SOUND_BOING, -56) + ", " + restarted(SOUND_SWORDSWI, -56);
+    // At x 346 it is in the outer 7 % on the right: 30 degrees, with a swish at pan 40.
+    const std::string swishRight =
+        restarted(SOUND_BOING, 40) + ", " + restarted(SOUND_SWORDSWI, 40);
+    for (const Case& k : {Case{316, 7, 0, 0, boing, 0}, Case{316, 8, 0, 0, ricochet, 10},
+                          Case{316, 8, 0, 1, ricochet, 6}, Case{316, 7, 41, 0, ricochet, 10},
+                          Case{284, 5, 0, 0, swish, 0}, Case{346, 5, 0, 0, swishRight, 0}}) {
+        display.compatibleMode = k.compatible;
+        sparkList.clear();
+        Ball& b = addBall(k.x, 440, 0, 4, k.speed);
+        b.bounceCount = k.bounceCount;
+        updateBalls();
+        const std::string what = "a paddle hit at x " + std::to_string(k.x) + ", speed " +
+                                 std::to_string(k.speed) + ", " + std::to_string(k.bounceCount) +
+                                 " bounces, compatible " + std::to_string(k.compatible);
+        EXPECT_EQ(heard(), k.heard) << "the sounds of " << what;
+        EXPECT_EQ(sparkList.size(), k.sparks) << "the ricochet sparks of " << what;
+        for (auto* s = sparkList.head; s != nullptr; s = s->next) {
+            EXPECT_EQ(s->x, b.x) << "ricochet sparks start at the ball";
+            EXPECT_EQ(s->y, b.y) << "ricochet sparks start at the ball";
+            EXPECT_TRUE(s->dx >= -3 && s->dx <= 3) << "a ricochet spark's dx " << s->dx;
+            EXPECT_TRUE(s->dy >= -3 && s->dy <= -1) << "a ricochet spark rises: dy " << s->dy;
+            EXPECT_EQ(s->colour, 176) << "ricochet sparks are colour 176";
+            EXPECT_EQ(s->gravity, 1) << "ricochet sparks fall";
+        }
+        ballList.clear();
+    }
+}
+
+TEST_F(Balls, ArmedBricksDropOnEveryPaddleHit) {
+    dropBricksArmed = 1;
+    cellAt(3, 3) = 1;
+    addBall(316, 440, 0, 4);
+    updateBalls();
+    EXPECT_EQ(cellAt(3, 4), 1) << "a paddle hit with falling bricks armed drops the bricks";
+    EXPECT_EQ(dropBricksArmed, 1) << "falling bricks stay armed";
+    EXPECT_EQ(heard(), restarted(SOUND_ORCHBLAS, 0) + ", " + restarted(SOUND_BOING, -6));
+    ballList.clear();
+    addBall(316, 440, 0, 4);
+    updateBalls();
+    EXPECT_EQ(cellAt(3, 5), 1) << "the next paddle hit drops them again";
+}
+
+TEST_F(Balls, CaughtBallHums) {
+    catchOn = 1;
+    addBall(316, 440, 0, 4);
+    updateBalls();
+    EXPECT_EQ(heard(), restarted(SOUND_HUMM, -6)) << "a caught ball hums where it is caught";
 }
 
 TEST_F(Balls, SpeedStopsAtNine) {
@@ -231,14 +342,71 @@ TEST_F(Balls, ProbeOutsideTheGridRowsMissesAndColumnsClamp) {
 }
 
 TEST_F(Balls, FireballTurnsIndestructibleBricksExplosive) {
-    cellAt(2, 5) = BRICK_INDESTRUCTIBLE;
-    Ball& b = addBall(90, 134, 0, -4);
-    b.sprite = FIREBALL_SPRITE;
-    EXPECT_EQ(probeBrick(94, 130), 1);
-    EXPECT_EQ(cellAt(2, 5), BRICK_EXPLOSIVE);
-    EXPECT_EQ(bricksLeft, 1);
-    EXPECT_EQ(explosionQueue.size(), 1);
-    EXPECT_EQ(score, 10);
+    for (int through : {0, 1}) {
+        clearGameLists();
+        throughOn = through;
+        bricksLeft = 0;
+        score = 0;
+        cellAt(2, 5) = BRICK_INDESTRUCTIBLE;
+        Ball& b = addBall(90, 134, 0, -4);
+        b.sprite = FIREBALL_SPRITE;
+        EXPECT_EQ(probeBrick(94, 130), 1);
+        EXPECT_EQ(cellAt(2, 5), BRICK_EXPLOSIVE) << "a fireball makes what it touches explosive";
+        EXPECT_EQ(bricksLeft, 1) << "an indestructible brick turned explosive counts";
+        EXPECT_EQ(explosionQueue.size(), 1) << "the struck brick's explosion is queued";
+        EXPECT_EQ(score, 10);
+        // The blast (48 pixels) is centred on the point struck; none in through mode.
+        ASSERT_EQ(blastList.size(), through == 1 ? 0 : 1)
+            << "a fireball's blast, through mode " << through;
+        if (through == 0) {
+            EXPECT_EQ(blastList.head->x, 94 - 24) << "the blast lies around the point struck";
+            EXPECT_EQ(blastList.head->y, 130 - 23) << "the blast lies around the point struck";
+        }
+    }
+}
+
+TEST_F(Balls, FireballLeavesATrailOfSparks) {
+    // A spark with a chance of 1 in (11 - speed), or (14 - speed) in compatible mode: always
+    // at speed 10 (13), not always at speed 9 (12).
+    struct Case {
+        int compatible, speed;
+        bool everyFrame;
+    };
+    for (const Case& k :
+         {Case{0, 10, true}, Case{0, 9, false}, Case{1, 13, true}, Case{1, 12, false}}) {
+        display.compatibleMode = k.compatible;
+        sparkList.clear();
+        Ball& b = addBall(300, 300, 5, -3, k.speed);
+        b.sprite = FIREBALL_SPRITE;
+        for (int i = 0; i < 20; ++i) {
+            updateBalls();
+        }
+        EXPECT_EQ(sparkList.size() == 20, k.everyFrame)
+            << sparkList.size() << " trail sparks in 20 frames at speed " << k.speed
+            << ", compatible " << k.compatible;
+        EXPECT_GT(sparkList.size(), 0);
+        for (auto* s = sparkList.head; s != nullptr; s = s->next) {
+            EXPECT_EQ(s->dx, 2) << "a trail spark moves at half the ball's dx";
+            EXPECT_EQ(s->dy, -1) << "a trail spark moves at half the ball's dy, truncated";
+            EXPECT_EQ(s->colour, 95) << "trail sparks are colour 95";
+            EXPECT_EQ(s->gravity, 0) << "trail sparks do not fall";
+        }
+        const Spark& last = *sparkList.tail;
+        EXPECT_TRUE(!k.everyFrame || (last.x >= b.x && last.x < b.x + BALL_SIZE && last.y >= b.y &&
+                                      last.y < b.y + BALL_SIZE))
+            << "a trail spark starts inside the ball";
+        ballList.clear();
+    }
+}
+
+TEST_F(Balls, CapsulesLeaveWithTheBallsVelocityBeforeItTurns) {
+    cellAt(2, 5) = 1;
+    bricksLeft = 1;
+    Ball& b = addBall(90, 135, 3, -5);
+    updateBalls();
+    EXPECT_EQ(b.dy, 5) << "the ball turns on the brick";
+    EXPECT_EQ(capsuleLaunchDx, 3) << "a released capsule takes the ball's dx";
+    EXPECT_EQ(capsuleLaunchDy, -2) << "a released capsule takes half the ball's dy, truncated";
 }
 
 TEST_F(Balls, LosingTheFirstBallSkipsTheSecond) {
@@ -254,13 +422,19 @@ TEST_F(Balls, LosingTheFirstBallSkipsTheSecond) {
 }
 
 TEST_F(Balls, LongBouncingWithoutThePaddleWeakensTheBoard) {
-    cellAt(10, 10) = BRICK_INDESTRUCTIBLE;
-    Ball& b = addBall(21, 200, -3, 2);
-    b.bouncesSincePaddle = 300;
-    updateBalls();
-    EXPECT_EQ(b.bouncesSincePaddle, 0);
-    EXPECT_EQ(cellAt(10, 10), 20);
-    EXPECT_EQ(bricksLeft, 1);
+    // More than 300 bounces without the paddle: the wall bounce here makes 300 or 301.
+    for (auto [before, weakened] : {std::pair{299, false}, {300, true}}) {
+        cellAt(10, 10) = BRICK_INDESTRUCTIBLE;
+        bricksLeft = 0;
+        Ball& b = addBall(21, 200, -3, 2);
+        b.bouncesSincePaddle = before;
+        updateBalls();
+        EXPECT_EQ(b.bouncesSincePaddle, weakened ? 0 : 300) << before + 1 << " bounces";
+        EXPECT_EQ(cellAt(10, 10), weakened ? 20 : BRICK_INDESTRUCTIBLE)
+            << "the board is weakened after " << before + 1 << " bounces only if over 300";
+        EXPECT_EQ(bricksLeft, weakened ? 1 : 0);
+        ballList.clear();
+    }
 }
 
 TEST_F(Balls, NewBallLiesOnThePaddle) {

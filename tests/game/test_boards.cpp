@@ -155,12 +155,28 @@ TEST_F(Boards, TrackedCellReachesBothBuffers) {
     drawBrickCell(2, 3, 1);
     EXPECT_EQ(dirtyLists[0].count + dirtyLists[1].count, 0);
     drawBrickCell(2, 3, 0);
-    ASSERT_EQ(dirtyLists[currentDirtyList].count, 1);
-    const RECT r = dirtyLists[currentDirtyList].rects[0];
-    EXPECT_EQ(r.left, 80);
-    EXPECT_EQ(r.top, 95);
-    EXPECT_EQ(r.right, 110);
-    EXPECT_EQ(r.bottom, 110);
+    // Cell (2, 3) covers x 80..109 and y 95..109; with page flipping both buffers need it.
+    for (int list : {0, 1}) {
+        ASSERT_EQ(dirtyLists[list].count, 1) << "a redrawn cell is recorded in list " << list;
+        const RECT r = dirtyLists[list].rects[0];
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<int>{80, 95, 110, 110}))
+            << "the cell's rectangle in list " << list;
+    }
+}
+
+TEST_F(Boards, GridDrawsEveryCell) {
+    std::memset(brickGrid, 1, sizeof brickGrid);
+    fillSurface(display.backgroundSurface, 0);
+    setDrawTarget(display.frontSurface);
+    drawBrickGrid(1);
+    for (auto [c, r] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}, {7, 11}}) {
+        EXPECT_EQ(shownCell(c, r), 3)
+            << "the grid is drawn onto the board picture, cell " << c << "," << r;
+    }
+    EXPECT_EQ(dirtyLists[0].count + dirtyLists[1].count, 0) << "an untracked grid records nothing";
+    drawBrickGrid(0);
+    EXPECT_EQ(dirtyLists[currentDirtyList].count, 400) << "a tracked grid records all 400 cells";
 }
 
 } // namespace

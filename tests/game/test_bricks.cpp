@@ -4,7 +4,11 @@
 namespace game_test {
 namespace {
 
-using Bricks = GameTest;
+using Bricks = GameWithSound;
+
+// Cell (6, 4) lies at x 200: its sounds are panned to (200 x 1.5625 - 500) = -187.
+constexpr int CELL_PAN = -187;
+constexpr int NO_SOUND = -1;
 
 struct Reaction {
     int kind;
@@ -12,36 +16,60 @@ struct Reaction {
     int countChange;
     int result;
     int flashSprite; // 0: no flash
+    int sound;       // the slot restarted at the cell's pan
+    int shown;       // the board picture of the cell right after the hit
 };
 
 void expectReaction(const Reaction& k) {
     clearGameLists();
+    capsuleCount = 1; // no capsule released: its bang is not the brick's sound
+    test_support::takeSoundCalls();
     cellAt(6, 4) = static_cast<std::int8_t>(k.kind);
     bricksLeft = 10;
-    EXPECT_EQ(hitBrick(6, 4), k.result) << "kind " << k.kind;
-    EXPECT_EQ(cellAt(6, 4), k.becomes) << "kind " << k.kind;
-    EXPECT_EQ(bricksLeft, 10 + k.countChange) << "kind " << k.kind;
+    EXPECT_EQ(hitBrick(6, 4), k.result) << "what a hit on kind " << k.kind << " scores";
+    EXPECT_EQ(cellAt(6, 4), k.becomes) << "what a hit turns kind " << k.kind << " into";
+    EXPECT_EQ(bricksLeft, 10 + k.countChange) << "bricks left after a hit on kind " << k.kind;
+    const std::string sound =
+        k.sound == NO_SOUND ? "" : GameWithSound::restarted(k.sound, CELL_PAN);
+    EXPECT_EQ(GameWithSound::heard(), sound) << "the sound of a hit on kind " << k.kind;
+    EXPECT_EQ(GameTest::shownCell(6, 4), k.shown)
+        << "the board picture shows the cell's new state at once (kind " << k.kind << ")";
     if (k.flashSprite == 0) {
-        EXPECT_EQ(brickAnimList.size(), 0) << "kind " << k.kind;
+        EXPECT_EQ(brickAnimList.size(), 0) << "kind " << k.kind << " does not flash";
         return;
     }
-    ASSERT_EQ(brickAnimList.size(), 1) << "kind " << k.kind;
+    ASSERT_EQ(brickAnimList.size(), 1) << "kind " << k.kind << " flashes";
     const BrickAnim& a = *brickAnimList.head;
     EXPECT_EQ(a.kind, 2);
-    EXPECT_EQ(a.sprite, k.flashSprite);
-    EXPECT_EQ(a.framesLeft, k.flashSprite == 19 ? 2 : 3);
+    EXPECT_EQ(a.sprite, k.flashSprite) << "the flash's first sprite, kind " << k.kind;
+    EXPECT_EQ(a.framesLeft, k.flashSprite == 19 ? 2 : 3) << "the flash's length, kind " << k.kind;
+    EXPECT_EQ(a.frameDelay, 2) << "a flash steps every second update";
+    EXPECT_EQ(a.delayCounter, 2) << "a flash's first step comes on the first update";
     EXPECT_EQ(a.x, 6);
     EXPECT_EQ(a.y, 4);
     EXPECT_EQ(a.brickKind, k.kind);
 }
 
 TEST_F(Bricks, ReactionOfEveryKind) {
+    constexpr int PICTURE = PICTURE_COLOUR;
     const Reaction reactions[] = {
-        {0, 0, 0, 1, 0},    {1, 0, -1, 1, 20},  {2, 2, 0, 0, 19},   {3, 4, 0, 1, 19},
-        {4, 5, 0, 1, 19},   {5, 0, -1, 1, 20},  {6, 0, -1, 1, 20},  {7, 6, 0, 1, 19},
-        {8, 8, 0, 1, 0},    {9, 0, -1, 1, 20},  {17, 0, -1, 1, 20}, {20, 0, -1, 1, 20},
-        {21, 2, -1, 1, 19}, {22, 0, -1, 1, 20}, {23, 0, 0, 1, 0},   {127, 0, 0, 1, 0},
-        {-56, 0, 0, 1, 0},
+        {0, 0, 0, 1, 0, NO_SOUND, PICTURE},
+        {1, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {2, 2, 0, 0, 19, SOUND_AO_LASER, 4},
+        {3, 4, 0, 1, 19, SOUND_EFFECT, 6},
+        {4, 5, 0, 1, 19, SOUND_EFFECT, 7},
+        {5, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {6, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {7, 6, 0, 1, 19, SOUND_GLASS, 8},
+        {8, 8, 0, 1, 0, NO_SOUND, 9},
+        {9, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {17, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {20, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {21, 2, -1, 1, 19, SOUND_EFFECT, 4},
+        {22, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {23, 0, 0, 1, 0, NO_SOUND, PICTURE},
+        {127, 0, 0, 1, 0, NO_SOUND, PICTURE},
+        {-56, 0, 0, 1, 0, NO_SOUND, PICTURE},
     };
     for (const Reaction& k : reactions) {
         expectReaction(k);
@@ -50,12 +78,40 @@ TEST_F(Bricks, ReactionOfEveryKind) {
 
 TEST_F(Bricks, ThroughModeClearsEveryKindButExplosive) {
     throughOn = 1;
+    constexpr int PICTURE = PICTURE_COLOUR;
     const Reaction reactions[] = {
-        {2, 0, 0, 1, 19},   {3, 0, -1, 1, 19}, {4, 0, -1, 1, 19}, {7, 0, -1, 1, 19},
-        {21, 0, -1, 1, 19}, {1, 0, -1, 1, 20}, {8, 8, 0, 1, 0},
+        {2, 0, 0, 1, 19, SOUND_AO_LASER, PICTURE},
+        {3, 0, -1, 1, 19, SOUND_EFFECT, PICTURE},
+        {4, 0, -1, 1, 19, SOUND_EFFECT, PICTURE},
+        {7, 0, -1, 1, 19, SOUND_GLASS, PICTURE},
+        {21, 0, -1, 1, 19, SOUND_EFFECT, PICTURE},
+        {1, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
+        {8, 8, 0, 1, 0, NO_SOUND, 9},
     };
     for (const Reaction& k : reactions) {
         expectReaction(k);
+    }
+}
+
+TEST_F(Bricks, InvisibleBrickShattersIntoGlassSparks) {
+    struct Case {
+        int compatible, sparks;
+    };
+    for (const Case& k : {Case{0, 8}, Case{1, 4}}) {
+        sparkList.clear();
+        display.compatibleMode = k.compatible;
+        cellAt(6, 4) = BRICK_INVISIBLE;
+        hitBrick(6, 4);
+        EXPECT_EQ(sparkList.size(), k.sparks)
+            << "glass sparks of a revealed brick, compatible mode " << k.compatible;
+        for (auto* s = sparkList.head; s != nullptr; s = s->next) {
+            EXPECT_TRUE(s->x >= 200 && s->x < 230 && s->y >= 110 && s->y < 125)
+                << "a glass spark starts inside the cell: " << s->x << "," << s->y;
+            EXPECT_TRUE(s->dx >= -2 && s->dx <= 2 && s->dy >= -2 && s->dy <= 2)
+                << "a glass spark flies at most 2 pixels a frame each way";
+            EXPECT_EQ(s->colour, 119) << "glass sparks are colour 119";
+            EXPECT_EQ(s->gravity, 1) << "glass sparks fall";
+        }
     }
 }
 
@@ -142,6 +198,87 @@ TEST_F(Bricks, ExplosionClearsIndestructibleWithoutCounting) {
     EXPECT_EQ(explosionQueue.size(), 0); // only an explosive cell passes it on
 }
 
+TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
+    // The row above (centre, left, right), the row below likewise, then left and right; a
+    // neighbour off the grid's sides, above row 0 or below row 19 is left out.
+    using Cells = std::vector<std::pair<int, int>>;
+    struct Case {
+        int column, row;
+        Cells queued;
+    };
+    const Case cases[] = {
+        {5, 5, {{5, 4}, {4, 4}, {6, 4}, {5, 6}, {4, 6}, {6, 6}, {4, 5}, {6, 5}}},
+        {0, 0, {{0, 1}, {1, 1}, {1, 0}}},
+        {19, 0, {{19, 1}, {18, 1}, {18, 0}}},
+        {0, 10, {{0, 9}, {1, 9}, {0, 11}, {1, 11}, {1, 10}}},
+        {19, 10, {{19, 9}, {18, 9}, {19, 11}, {18, 11}, {18, 10}}},
+        {0, 19, {{0, 18}, {1, 18}, {1, 19}}},
+        {19, 19, {{19, 18}, {18, 18}, {18, 19}}},
+    };
+    for (const Case& k : cases) {
+        clearGameLists();
+        std::memset(brickGrid, 1, sizeof brickGrid);
+        std::memset(cellExploding, 0, sizeof cellExploding);
+        cellAt(k.column, k.row) = BRICK_EXPLOSIVE;
+        explosionSoundPending = 0;
+        startBrickExplosion(k.column, k.row);
+        updateBrickAnimations();
+        updateBrickAnimations();
+        EXPECT_EQ(explosionQueue.size(), 0) << "an explosion passes itself on on its third frame";
+        updateBrickAnimations();
+        Cells queued;
+        for (auto* e = explosionQueue.head; e != nullptr; e = e->next) {
+            queued.emplace_back(e->column, e->row);
+        }
+        EXPECT_EQ(queued, k.queued)
+            << "the neighbours an explosion at " << k.column << "," << k.row << " queues, in order";
+        EXPECT_EQ(explosionSoundPending, 1) << "a queued neighbour asks for the explosion sound";
+    }
+}
+
+TEST_F(Bricks, ExplosionIsHeardFromTheCentre) {
+    // One of slots 30, 31 and 32 at random, played with pan 0: those slots are never panned.
+    std::vector<int> slots;
+    capsuleCount = 1; // no capsule released: only the explosion is heard
+    for (int i = 0; i < 30; ++i) {
+        cellAt(3, 3) = BRICK_EXPLOSIVE;
+        std::memset(cellExploding, 0, sizeof cellExploding);
+        hitBrick(3, 3);
+        processPendingExplosions();
+        const auto calls = test_support::takeSoundCalls();
+        ASSERT_EQ(calls.size(), 2u) << "one explosion sound, restarted: " << heard();
+        const int slot = calls[1].slot;
+        EXPECT_EQ(calls[0].op + std::to_string(calls[0].slot), "stop" + std::to_string(slot))
+            << "the explosion sound is restarted";
+        EXPECT_EQ(calls[1].op, "play");
+        EXPECT_EQ(calls[1].pan, 0) << "an explosion is heard from the centre";
+        EXPECT_EQ(calls[1].volume, 0) << "an explosion is heard at full volume";
+        slots.push_back(slot);
+        clearGameLists();
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    EXPECT_EQ(slots, (std::vector<int>{30, 31, 32})) << "an explosion sounds as tank.wav, "
+                                                        "xplosht1.wav or xploshor.wav";
+    processPendingExplosions();
+    EXPECT_EQ(heard(), "") << "no explosion sound without a pending explosion";
+}
+
+TEST_F(Bricks, CompatibleExplosionFramesAreTracked) {
+    // Without page flipping the explosion's sprite must be recorded to reach the screen.
+    for (int compatible : {0, 1}) {
+        display.compatibleMode = compatible;
+        clearGameLists();
+        resetDirtyRects();
+        startBrickExplosion(5, 5);
+        updateBrickAnimations();
+        EXPECT_EQ(dirtyLists[currentDirtyList].count, compatible)
+            << "explosion frames are tracked only in compatible mode";
+        EXPECT_EQ(pixelAt(display.backSurface, 175, 130), 22)
+            << "the first explosion frame is drawn onto the frame being built";
+    }
+}
+
 TEST_F(Bricks, ChainAdvancesOneRingEveryThreeFrames) {
     for (int c = 5; c <= 8; ++c) {
         cellAt(c, 5) = BRICK_EXPLOSIVE;
@@ -209,7 +346,14 @@ TEST_F(Bricks, WeakenMakesEveryBrickBreakable) {
     }
     EXPECT_EQ(bricksLeft, 8);
     EXPECT_EQ(dropBricksArmed, 0);
-    EXPECT_EQ(shownCell(1, 2), brickSprite(20));
+    // Every changed cell is redrawn at once: kind 20 shows sprite 58, kind 6 sprite 8, kind 5
+    // sprite 7; the invisible brick was not shown before (the picture).
+    const int shown[] = {0, 58, 7, 7, 8, 0, 58, 0}; // 0: not changed, not checked
+    for (int i = 0; i < 8; ++i) {
+        if (shown[i] != 0) {
+            EXPECT_EQ(shownCell(i, 2), shown[i]) << "the weakened kind " << before[i] << " shows";
+        }
+    }
 }
 
 TEST_F(Bricks, SpreadTurnsNeighboursExplosive) {
@@ -227,6 +371,9 @@ TEST_F(Bricks, SpreadTurnsNeighboursExplosive) {
     EXPECT_EQ(bricksLeft, 3 + 4 + 1); // new bricks count; the indestructible one now counts
     EXPECT_EQ(bricksLeft, countBricks());
     EXPECT_EQ(spreadList.size(), 0);
+    for (auto [c, r] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {1, 0}, {0, 1}}) {
+        EXPECT_EQ(shownCell(c, r), 9) << "a cell made explosive shows sprite 9 at once";
+    }
 }
 
 TEST_F(Bricks, DetonateStrikesEveryExplosiveBrick) {
@@ -256,8 +403,20 @@ TEST_F(Bricks, DropSinksEveryStackAboveAGap) {
     EXPECT_EQ(cellAt(7, 19), 1);
     EXPECT_EQ(cellAt(8, 17), 1);
     // The board picture is rebuilt: moved bricks show, their old cells show the picture.
-    EXPECT_EQ(shownCell(3, 7), brickSprite(12));
-    EXPECT_EQ(shownCell(3, 6), PICTURE_COLOUR);
+    EXPECT_EQ(shownCell(3, 7), 13) << "a dropped brick of kind 12 shows sprite 13 in its new cell";
+    EXPECT_EQ(shownCell(3, 6), PICTURE_COLOUR) << "a dropped brick's old cell shows the picture";
+    EXPECT_EQ(shownCell(3, 3), PICTURE_COLOUR) << "the top of a sunk stack shows the picture";
+    EXPECT_EQ(shownCell(8, 18), 4) << "bricks that did not move are redrawn too";
+    // The whole grid is recorded once, in both buffers' lists.
+    for (int list : {0, 1}) {
+        ASSERT_EQ(dirtyLists[list].count, 1)
+            << "the dropped grid is recorded once in list " << list;
+        const RECT r = dirtyLists[list].rects[0];
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<int>{20, 50, 620, 350}))
+            << "the dropped grid's rectangle in list " << list;
+    }
+    EXPECT_EQ(heard(), restarted(SOUND_ORCHBLAS, 0)) << "falling bricks sound from the centre";
 }
 
 TEST_F(Bricks, DropWithNothingToMoveLeavesThePicture) {
@@ -265,6 +424,7 @@ TEST_F(Bricks, DropWithNothingToMoveLeavesThePicture) {
     dropBricks();
     EXPECT_EQ(cellAt(7, 19), 1);
     EXPECT_EQ(dirtyLists[0].count + dirtyLists[1].count, 0);
+    EXPECT_EQ(heard(), restarted(SOUND_ORCHBLAS, 0)) << "the drop is heard even when nothing falls";
 }
 
 } // namespace

@@ -2,11 +2,25 @@
 #include "fixture.h"
 
 #include "audio/sound.h"
+#include "platform/headless/headless.h"
 
 namespace game_test {
 namespace {
 
 using GameScreen = GameTest;
+
+// The paddle images as the data set has them: five widths (half, one, two, three and four
+// times the base) of four frames each, for the normal, held, guns and arc sets; the held
+// paddles are 20 rows high, the others 14.
+void setPaddleSprites() {
+    const int widths[5] = {BASE_WIDTH / 2, BASE_WIDTH, 2 * BASE_WIDTH, 3 * BASE_WIDTH,
+                           4 * BASE_WIDTH};
+    for (int s = 64; s < 144; ++s) {
+        const bool held = s >= 84 && s < 104;
+        GameTest::setSprite(s, widths[(s - 64) % 20 / 4], held ? 20 : PADDLE_HEIGHT);
+    }
+    GameTest::setSprite(PADDLE_SPRITE, BASE_WIDTH, PADDLE_HEIGHT);
+}
 
 TEST_F(GameScreen, AnyKeyResumesFromPause) {
     game::onKey('P');
@@ -74,6 +88,132 @@ TEST_F(GameScreen, ClickLaunchesTheHeldBallInTheNextFrame) {
     EXPECT_EQ(b.y, y + b.dy);
 }
 
+TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
+    // Slow down, speed up, alternative ball, split, fireball: a later effect wins over an
+    // earlier one (speed 4 + 2 = 6, sprite 61 over 55, 55 over the slowed ball's sprite 1).
+    struct Case {
+        int slow, fast, alt, split, fire;
+        int speed, sprite, balls;
+    };
+    cellAt(0, 0) = 1;
+    const Case cases[] = {
+        {1, 1, 1, 1, 1, 6, FIREBALL_SPRITE, 2}, {1, 1, 0, 0, 0, 6, NORMAL_BALL_SPRITE, 1},
+        {1, 0, 1, 0, 0, 4, ALT_BALL_SPRITE, 1}, {0, 0, 1, 0, 1, 5, FIREBALL_SPRITE, 1},
+        {0, 0, 1, 1, 0, 5, ALT_BALL_SPRITE, 2}, {0, 0, 0, 1, 1, 5, FIREBALL_SPRITE, 2},
+    };
+    for (const Case& k : cases) {
+        clearGameLists();
+        ballCount = 0;
+        bricksLeft = 1;
+        addBall(300, 200, 3, -4, 5);
+        slowDownPending = k.slow;
+        speedUpPending = k.fast;
+        altBallPending = k.alt;
+        splitPending = k.split;
+        fireballPending = k.fire;
+        game::frame();
+        const std::string flags = std::to_string(k.slow) + std::to_string(k.fast) +
+                                  std::to_string(k.alt) + std::to_string(k.split) +
+                                  std::to_string(k.fire);
+        ASSERT_EQ(ballList.size(), k.balls) << "balls after the effects " << flags;
+        for (auto* b = ballList.head; b != nullptr; b = b->next) {
+            EXPECT_EQ(b->speed, k.speed)
+                << "speed after the effects " << flags << " (slow, fast, alt, split, fire)";
+            EXPECT_EQ(b->sprite, k.sprite)
+                << "ball sprite after the effects " << flags << " (slow, fast, alt, split, fire)";
+        }
+        EXPECT_EQ(
+            slowDownPending + speedUpPending + altBallPending + splitPending + fireballPending, 0)
+            << "each effect is taken once";
+    }
+}
+
+TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
+    // The paddle moves to the mouse at 500 in this frame; the falling ball still meets it at
+    // 320, where it stood, and the next frame's objects meet it at 500.
+    cellAt(0, 0) = 1;
+    bricksLeft = 1;
+    Ball& b = addBall(316, 440, 0, 4);
+    input.mouseX = 500;
+    game::frame();
+    EXPECT_EQ(paddleX, 500);
+    EXPECT_LT(b.dy, 0) << "the balls meet the paddle where it stood in the last frame";
+    EXPECT_EQ(paddleHitX, 500) << "the frame captures the paddle for the next frame";
+    EXPECT_EQ(paddleHitY, PADDLE_Y) << "the frame captures the paddle for the next frame";
+}
+
+TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
+    std::memset(boardSet, 0, sizeof boardSet);
+    boardSet[400 + 7] = 1; // board 2 holds a brick
+    struct Case {
+        int bricks, anims, blasts;
+        bool ends;
+    };
+    for (const Case& k : {Case{1, 0, 0, false}, Case{0, 1, 0, false}, Case{0, 0, 1, false},
+                          Case{0, 0, 0, true}, Case{-1, 0, 0, true}}) {
+        clearGameLists();
+        boardIndex = 0;
+        levelOver = levelCompleted = 0;
+        std::memset(brickGrid, 0, sizeof brickGrid);
+        bricksLeft = k.bricks;
+        addBall(300, 200, 3, -4);
+        for (int i = 0; i < k.anims; ++i) {
+            startBrickFlash(10, 10, 1, 1);
+        }
+        for (int i = 0; i < k.blasts; ++i) {
+            startBlast(100, 300);
+        }
+        game::frame();
+        EXPECT_EQ(boardIndex, k.ends ? 1 : 0)
+            << "a board ends when no brick is left to destroy and no brick animation or blast "
+               "runs (bricks left "
+            << k.bricks << ", animations " << k.anims << ", blasts " << k.blasts << ")";
+    }
+}
+
+TEST_F(GameScreen, RunningGameTurnsItsColoursEvery20Ms) {
+    cellAt(0, 0) = 1;
+    bricksLeft = 1;
+    addBall(300, 200, 3, -4);
+    for (int i = 224; i <= 231; ++i) {
+        currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
+    }
+    // The frame's flip waits for the display before the turn is judged: measure how long.
+    setHeadlessClock(5000);
+    paletteCycleTime = 5000;
+    game::frame();
+    const std::uint32_t judged = currentTimeMs();
+    for (int i = 224; i <= 231; ++i) {
+        currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
+    }
+    setHeadlessClock(5000);
+    paletteCycleTime = judged - 19;
+    game::frame();
+    EXPECT_EQ(currentPalette[224].peRed, 224) << "no colour turn 19 ms after the last";
+    setHeadlessClock(5000);
+    paletteCycleTime = judged - 20;
+    game::frame();
+    EXPECT_EQ(currentPalette[224].peRed, 225) << "the game turns colours 224..231 every 20 ms";
+    EXPECT_EQ(currentPalette[231].peRed, 224) << "the game turns colours 224..231 down";
+    EXPECT_EQ(paletteCycleTime, judged) << "the turn's time is kept for the next one";
+}
+
+TEST_F(GameScreen, RightClickIsDroppedWithoutEffect) {
+    cellAt(0, 0) = 1;
+    bricksLeft = 1;
+    Ball& b = addBall(316, 442, 0, 0);
+    b.held = 1;
+    b.heldOffset = -4;
+    gunsOn = 1;
+    input.mouseButton = 2;
+    game::frame();
+    game::frame();
+    EXPECT_EQ(input.mouseButton, 0) << "a right press is taken and forgotten";
+    EXPECT_EQ(clickedThisFrame, 0) << "a right press launches nothing";
+    EXPECT_EQ(b.held, 1) << "a right press launches nothing";
+    EXPECT_EQ(bulletList.size(), 0) << "a right press fires nothing";
+}
+
 TEST_F(GameScreen, PaddleFollowsTheMouseWithinItsRange) {
     struct Case {
         int mouse, paddle;
@@ -95,12 +235,16 @@ TEST_F(GameScreen, PaddleFollowsTheMouseWithinItsRange) {
 }
 
 TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
+    // The held-ball paddles of the real data are 20 rows high: their bottom sits 14 rows below
+    // the paddle's top, so they are lifted by 6. The guns paddle is lifted by 15.
+    setPaddleSprites();
     struct Case {
-        int width, guns, held, sprite, top;
+        int width, guns, held, sprite, top, height;
     };
-    // Held variant sprites are PADDLE_HEIGHT high: their bottom sits 14 below the paddle's top.
-    for (const Case& k : {Case{BASE_WIDTH / 2, 0, 0, 64, 450}, Case{4 * BASE_WIDTH, 0, 0, 80, 450},
-                          Case{BASE_WIDTH, 1, 1, 108, 435}, Case{BASE_WIDTH, 0, 1, 88, 450}}) {
+    for (const Case& k :
+         {Case{BASE_WIDTH / 2, 0, 0, 64, 450, 14}, Case{4 * BASE_WIDTH, 0, 0, 80, 450, 14},
+          Case{BASE_WIDTH, 1, 1, 108, 435, 14}, Case{BASE_WIDTH, 1, 0, 108, 435, 14},
+          Case{BASE_WIDTH, 0, 1, 88, 444, 20}, Case{3 * BASE_WIDTH, 0, 1, 96, 444, 20}}) {
         paddleWidth = k.width;
         gunsOn = k.guns;
         ballHeld = k.held;
@@ -109,8 +253,119 @@ TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
         fillSurface(display.backSurface, 0);
         drawPaddle();
         const int left = paddleX - paddleWidth / 2;
-        EXPECT_EQ(pixelAt(display.backSurface, left + 1, k.top + 1), k.sprite) << k.sprite;
+        const std::string what = "paddle sprite " + std::to_string(k.sprite);
+        EXPECT_EQ(pixelAt(display.backSurface, left, k.top), k.sprite) << what << "'s top left";
+        EXPECT_EQ(pixelAt(display.backSurface, left + k.width - 1, k.top + k.height - 1), k.sprite)
+            << what << "'s bottom right";
+        EXPECT_NE(pixelAt(display.backSurface, left, k.top + k.height), k.sprite)
+            << what << " ends " << k.height << " rows below its top " << k.top;
+        EXPECT_NE(pixelAt(display.backSurface, left - 1, k.top), k.sprite)
+            << what << " starts at the paddle's left end";
     }
+}
+
+TEST_F(GameScreen, PaddleAnimatesEvery64Ms) {
+    // Each drawing shows the frame from before its own step: 68, 69, 70, 71, then 68 again.
+    setPaddleSprites();
+    setHeadlessClock(10000);
+    paddleFrame = 0;
+    paddleFrameTime = 10000;
+    const int left = paddleX - BASE_WIDTH / 2;
+    struct Step {
+        std::uint32_t clock;
+        int shown, frameAfter;
+    };
+    for (const Step& k :
+         {Step{10063, 68, 0}, Step{10064, 68, 1}, Step{10100, 69, 1}, Step{10128, 69, 2},
+          Step{10192, 70, 3}, Step{10256, 71, 0}, Step{10256, 68, 0}}) {
+        setHeadlessClock(k.clock);
+        drawPaddle();
+        EXPECT_EQ(pixelAt(display.backSurface, left, PADDLE_Y), k.shown)
+            << "the paddle drawn at " << k.clock << " ms";
+        EXPECT_EQ(paddleFrame, k.frameAfter) << "the paddle's frame after drawing at " << k.clock;
+    }
+}
+
+TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
+    // The arc is copied from x = inset to width - inset of its sprite, 14 rows above the
+    // paddle's top: the inset is 3 % of the width (64: 1, 128: 3), 7.5 % with guns (4, 9).
+    struct Case {
+        int width, guns, inset, row;
+    };
+    setPaddleSprites();
+    setHeadlessClock(20000);
+    // With guns the guns paddle (rows 435..448) hides all but the arc's last row, 449.
+    for (const Case& k : {Case{BASE_WIDTH, 0, 1, 440}, Case{2 * BASE_WIDTH, 0, 3, 440},
+                          Case{BASE_WIDTH, 1, 4, 449}, Case{2 * BASE_WIDTH, 1, 9, 449}}) {
+        paddleWidth = k.width;
+        gunsOn = k.guns;
+        ballHeld = 1;
+        fillSurface(display.backSurface, 0);
+        resetDirtyRects();
+        drawPaddle();
+        const int left = paddleX - paddleWidth / 2;
+        const int first = 124 + 4 * (k.width / BASE_WIDTH);
+        const auto isArc = [&](int x) {
+            const int c = pixelAt(display.backSurface, x, k.row);
+            return c >= first && c < first + 4;
+        };
+        const std::string what = "the arc over a paddle " + std::to_string(k.width) +
+                                 " wide, guns " + std::to_string(k.guns);
+        EXPECT_EQ(electricSprite >= first && electricSprite < first + 4, true)
+            << what << " is one of its width's four arcs";
+        EXPECT_FALSE(isArc(left + k.inset - 1)) << what << " starts " << k.inset << " in";
+        EXPECT_TRUE(isArc(left + k.inset)) << what << " starts " << k.inset << " in";
+        EXPECT_TRUE(isArc(left + k.width - k.inset - 1)) << what << " ends " << k.inset << " in";
+        EXPECT_FALSE(isArc(left + k.width - k.inset)) << what << " ends " << k.inset << " in";
+        if (k.guns == 0) {
+            const int c = pixelAt(display.backSurface, left + k.inset, 435);
+            EXPECT_TRUE(c < first || c >= first + 4) << what << " starts 14 rows above the paddle";
+            const int top = pixelAt(display.backSurface, left + k.inset, 436);
+            EXPECT_TRUE(top >= first && top < first + 4)
+                << what << " starts 14 rows above the paddle";
+        }
+        // The recorded rectangle starts at the copy and is a whole paddle wide.
+        const DirtyRectList& list = dirtyLists[currentDirtyList];
+        bool recorded = false;
+        for (int i = 0; i < list.count; ++i) {
+            const RECT& r = list.rects[i];
+            recorded = recorded || (r.left == left + k.inset && r.top == 436 &&
+                                    r.right == left + k.inset + k.width && r.bottom == 450);
+        }
+        EXPECT_TRUE(recorded) << what << " is recorded from its left end, a paddle wide, 14 high";
+    }
+}
+
+TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
+    setPaddleSprites();
+    ballHeld = 1;
+    electricNextTime = 0;
+    electricWidth = BASE_WIDTH;
+    struct Step {
+        std::uint32_t clock;
+        int width;
+        std::uint32_t nextTime; // when the arc may change next: 33 ms after each change
+    };
+    for (const Step& k :
+         {Step{1000, BASE_WIDTH, 1033}, Step{1033, BASE_WIDTH, 1033}, Step{1034, BASE_WIDTH, 1067},
+          Step{1040, 2 * BASE_WIDTH, 1073}, Step{1050, 2 * BASE_WIDTH, 1073}}) {
+        setHeadlessClock(k.clock);
+        paddleWidth = k.width;
+        drawPaddle();
+        EXPECT_EQ(electricNextTime, k.nextTime)
+            << "the arc drawn at " << k.clock << " ms over a paddle " << k.width << " wide";
+        EXPECT_EQ(electricWidth, k.width) << "the arc is chosen for the paddle's width";
+    }
+    EXPECT_TRUE(electricSprite >= 132 && electricSprite < 136)
+        << "a double-width paddle shows arcs 132..135";
+}
+
+TEST_F(GameScreen, PaddleStaysOnItsLine) {
+    paddleY = 400;
+    paddleSprite = 70;
+    updatePaddle();
+    EXPECT_EQ(paddleY, PADDLE_Y) << "the paddle's top is always at y 450";
+    EXPECT_EQ(paddleSprite, PADDLE_SPRITE) << "the paddle's sprite is always 68";
 }
 
 } // namespace
