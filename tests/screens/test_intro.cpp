@@ -3,6 +3,7 @@
 #include "screens/intro.h"
 
 #include "screens_fixture.h"
+#include "support/sound_calls.h"
 
 #include <cstring>
 
@@ -186,6 +187,45 @@ TEST_F(IntroTest, PulseColoursRunUpAndDown) {
     const std::vector<int> expected = {20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220,
                                        240, 220, 200, 180, 160, 140, 120, 100, 80,  60,  40};
     EXPECT_EQ(greens, expected);
+}
+
+// Entering fades in the picture's palette, except the bar entries 48..168, which fade in black
+// for the sweep to light; the whine loops from the start, on every frame, at the centre and
+// the file's own volume, and stops on any leave.
+TEST_F(IntroTest, EnterFadesInTheBarsBlackAndLoopsTheWhine) {
+    writeIntroFiles({{'W', 9}});
+    // A picture of one pixel whose palette entry i is (i, 255 - i, 1).
+    Bytes pcx = {10, 5, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    pcx.resize(128, 0);
+    pcx.push_back(0x07);
+    pcx.push_back(0x0C);
+    for (int i = 0; i < 256; ++i) {
+        pcx.push_back(static_cast<std::uint8_t>(i));
+        pcx.push_back(static_cast<std::uint8_t>(255 - i));
+        pcx.push_back(1);
+    }
+    writeFile("intro.pcx", pcx);
+    std::filesystem::copy_file(PELLOID_DATA_DIR "/whine.wav", "whine.wav");
+    test_support::startSoundWithSlots({});
+    intro::enter();
+    for (int i = 0; i < 256; ++i) {
+        const bool bar = i >= 48 && i <= 168;
+        EXPECT_EQ(currentPalette[i].peRed, bar ? 0 : i)
+            << "palette entry " << i
+            << (bar ? ": a bar entry fades in black" : ": the picture's colour");
+        EXPECT_EQ(currentPalette[i].peGreen, bar ? 0 : 255 - i) << "palette entry " << i;
+        EXPECT_EQ(currentPalette[i].peBlue, bar ? 0 : 1) << "palette entry " << i;
+    }
+    using test_support::describe;
+    using test_support::takeSoundCalls;
+    EXPECT_EQ(describe(takeSoundCalls()), "loop 0 pan 0 vol 0") << "the whine starts on entering";
+    intro::frame();
+    EXPECT_EQ(describe(takeSoundCalls()), "loop 0 pan 0 vol 0")
+        << "the whine is looped every frame";
+    intro::leave(0);
+    EXPECT_EQ(describe(takeSoundCalls()), "stop 0 pan 0 vol 0")
+        << "leaving, even without the fade, stops it";
+    test_support::stopTestSound();
 }
 
 TEST_F(IntroTest, AnyKeyOrLeftClickLeadsToTheMenu) {
