@@ -124,6 +124,57 @@ TEST_F(StartupTest, CapabilitiesDecideCompatibleModeAndPacing) {
     }
 }
 
+// Each display set-up failure ends the program: its message with the caption "Pelloid" where it
+// has one, the window destroyed, and 0 returned.
+TEST_F(StartupTest, SetUpFailuresShowTheirMessageAndCloseTheWindow) {
+    struct Case {
+        const char* fault;
+        const char* message; // "" when the step fails silently
+    };
+    const Case cases[] = {
+        {"DirectDrawCreate", "Direct X could not initialize. (DX Object failed)"},
+        {"SetCooperativeLevel", "Direct X could not initialize. (Exclusive/Fullscreen failed)"},
+        {"SetDisplayMode", "Direct X could not initialize. (640x480 failed)"},
+        {"CreatePrimarySurface", "Direct X could not initialize. (Primary Failed)"},
+        {"CreateSurface", ""}, // the background surface
+    };
+    for (const Case& c : cases) {
+        display = Display{};
+        clearFaults();
+        injectFault(c.fault);
+        const std::string before = headlessMessageBoxLog();
+        EXPECT_EQ(initFullScreenDisplay(nullptr, SW_SHOW), 0) << c.fault;
+        const std::string expected = *c.message ? std::string("Pelloid: ") + c.message + "\n" : "";
+        EXPECT_EQ(headlessMessageBoxLog().substr(before.size()), expected)
+            << "the set-up's message when " << c.fault << " fails";
+        EXPECT_EQ(mainWindow(), nullptr) << "the window is destroyed when " << c.fault << " fails";
+        mainWindowHandle = nullptr;
+    }
+}
+
+// After the first frame, a palette changed by another program is put back: all 256 entries of
+// the current palette; before it, nothing is touched.
+TEST_F(StartupTest, PaletteChangedPutsTheColoursBack) {
+    ASSERT_EQ(initFullScreenDisplay(nullptr, SW_SHOW), 1);
+    firstFrameInit();
+    for (int pending : {1, 0}) {
+        firstFramePending = pending;
+        for (int i = 0; i < 256; ++i) {
+            currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 7, 9, 0};
+        }
+        PALETTEENTRY other[256] = {};
+        display.palette->SetEntries(0, 0, 256, other);
+        SendMessageA(mainWindowHandle, WM_PALETTECHANGED, 0, 0);
+        PALETTEENTRY shown[256];
+        display.palette->GetEntries(0, 0, 256, shown);
+        for (int i : {0, 1, 128, 255}) {
+            EXPECT_EQ(shown[i].peRed, pending ? 0 : i)
+                << "WM_PALETTECHANGED puts entry " << i << " back only after the first frame";
+            EXPECT_EQ(shown[i].peGreen, pending ? 0 : 7) << "entry " << i;
+        }
+    }
+}
+
 std::vector<std::string> calls;
 
 // A screen that notes when it is painted and framed, and what the surfaces held at the paint.
