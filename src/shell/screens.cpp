@@ -124,14 +124,18 @@ void firstFrameInit() {
     clearSurface(display.frontSurface, 0);
     createPalette();
 
-    const std::uint32_t t0 = currentTimeMs();
-    for (int i = 0; i < REFRESH_TEST_BLANKS; ++i) {
-        display.directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-    }
-    const std::uint32_t elapsed = currentTimeMs() - t0;
-    display.vblankPacing = vblankPacingFor(elapsed);
+    // The refresh-rate test only matters when the display set-up left page flipping open:
+    // compatible mode clears its result at once, and the 32 blanks would keep the screen black
+    // for half a second at 60 Hz.
     if (display.compatibleMode == 1) {
         display.vblankPacing = 0;
+    } else {
+        const std::uint32_t t0 = currentTimeMs();
+        for (int i = 0; i < REFRESH_TEST_BLANKS; ++i) {
+            display.directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+        }
+        const std::uint32_t elapsed = currentTimeMs() - t0;
+        display.vblankPacing = vblankPacingFor(elapsed);
     }
     if (display.noHardware == 0 && display.vblankPacing == 0) {
         display.compatibleMode = 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program starts on the intro, ESC reaches the main menu at the end of the next frame, the
-# refresh-rate test picks the pacing, and closing the window ends with exit code 0.
+# refresh-rate test picks the pacing (and is skipped where compatible mode is already chosen), and
+# closing the window ends with exit code 0.
 set -euo pipefail
 runner="$1"
 data="$2"
@@ -21,6 +22,17 @@ printf 'run 10\ndump a.json\nkey ESCAPE\nrun 1\ndump b.json\n' | "$runner" --dat
 printf 'run 1\ndump c.json\n' | "$runner" --data "$work/data" --refresh 80 --script -
 [ "$(field c.json compatibleMode)" = 1 ] || { echo "80 Hz should be compatible mode: $(cat c.json)"; exit 1; }
 [ "$(field c.json vblankPacing)" = 0 ] || { echo "80 Hz vblankPacing: $(cat c.json)"; exit 1; }
+
+# Where the display set-up already chose compatible mode (no acceleration, little video memory)
+# the refresh-rate test could change nothing, so the first frame waits for no blank: at 80 Hz it
+# ends the 32 blanks (400 ms) sooner than the one above, whose test chose compatible mode.
+for fault in NoHardware LowVideoMemory; do
+  printf 'fail %s\nrun 1\ndump d.json\n' "$fault" | "$runner" --data "$work/data" --refresh 80 --script -
+  [ "$(field d.json compatibleMode)" = 1 ] || { echo "$fault: not compatible mode: $(cat d.json)"; exit 1; }
+  [ "$(field d.json vblankPacing)" = 0 ] || { echo "$fault: vblankPacing: $(cat d.json)"; exit 1; }
+  saved=$(( $(field c.json clock) - $(field d.json clock) ))
+  [ "$saved" = 400 ] || { echo "$fault: the first frame should skip the 400 ms refresh test, $saved ms"; exit 1; }
+done
 
 # A failing display mode shows its message and ends with 0.
 set +e

@@ -29,6 +29,8 @@ void sdlApplyWindowState();
 void sdlNoteWait();
 // When the display next refreshes, in microseconds of the monotonic clock.
 std::uint64_t sdlNextRefreshUs();
+// The display's refresh period in microseconds.
+std::uint64_t sdlRefreshPeriodUs();
 // The window's size as the X server has it (sdl_x11.cpp); false, and the size left as it was,
 // when the window is not an X11 one.
 bool sdlX11WindowSize(SDL_Window* window, int& w, int& h);

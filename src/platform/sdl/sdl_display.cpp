@@ -63,6 +63,12 @@ bool vsyncOn = true;
 bool presentedSinceBlank = false;
 std::uint64_t lastBlankUs = 0;
 std::uint64_t lastBlankWaitUs = 0;
+// Whether a vsync present really waits for the display. Some drivers and compositors return at
+// once whatever was asked; frames paced by such presents would run flat out.
+constexpr int QUICK_PRESENTS_TO_DISTRUST = 8;
+bool vsyncHonoured = true;
+int quickPresents = 0;
+std::uint64_t lastPacedBlankUs = 0;
 
 // CPU path. The picture is laid out in the window's real size, which is not always the
 // surface's: without a window manager a full-screen X11 window keeps the size it was created
@@ -751,19 +757,42 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
     traceStart();
 }
 
-// After a vsync present the display has just passed its blank; otherwise sleep to the next one
-// (counted from the last vsync present when there was one).
+// A vsync present that came back much sooner than a refresh period after the last blank the
+// program met did not wait for the display; several in a row and the presents are no longer
+// trusted to pace anything.
+static void notePacedBlank(std::uint64_t now) {
+    if (now - lastPacedBlankUs < refreshPeriodUs() / 2) {
+        if (++quickPresents >= QUICK_PRESENTS_TO_DISTRUST) {
+            vsyncHonoured = false;
+        }
+    } else {
+        quickPresents = 0;
+    }
+    lastPacedBlankUs = now;
+}
+
+// After a vsync present the display has just passed its blank; otherwise (or where vsync
+// presents turned out not to wait) sleep to the next one by the clock, counted from the last
+// vsync present when there was one.
 void backendWaitVerticalBlank() {
     sdlNoteWait();
     const std::uint64_t now = monotonicUs();
     lastBlankWaitUs = now;
     if (presentedSinceBlank) {
         presentedSinceBlank = false;
-        return;
+        notePacedBlank(now);
+        if (vsyncHonoured) {
+            return;
+        }
     }
     const std::uint64_t next = sdlNextRefreshUs();
     sleepUntilUs(next);
     lastBlankUs = next;
+    lastPacedBlankUs = next;
+}
+
+std::uint64_t sdlRefreshPeriodUs() {
+    return refreshPeriodUs();
 }
 
 // The display's next refresh on the monotonic clock, counted from the last vertical blank the

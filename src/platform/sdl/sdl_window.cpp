@@ -25,6 +25,7 @@ bool windowFocused = false;
 bool windowShown = false;  // as the window system has it
 bool windowWanted = false; // as the program last asked
 bool waitedSinceLoopCheck = true;
+std::uint64_t loopCheckUs = 0; // when the message loop last looked, or last idled
 bool relativeMouse = false;
 float motionRemainderX = 0;
 float motionRemainderY = 0;
@@ -184,6 +185,10 @@ std::string backendLockPath(const char* name) {
 }
 
 bool backendCreateWindow(const char* title) {
+    // The game reads keys, never composed text, so the window system's table of compose
+    // sequences (thousands of lines parsed while SDL opens the display: most of the processor
+    // time of its start) is not needed. A table the player chose is still read.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pelloid: no display: %s\n", SDL_GetError());
         return false;
@@ -272,9 +277,15 @@ void sdlNoteWait() {
     waitedSinceLoopCheck = true;
 }
 
+// A loop that went round without waiting spins, unless the round itself took a whole refresh
+// period: a compatible-mode frame that overran its 17 ms has no time left to sleep and must go
+// on at once, not wait for the next refresh as well.
 bool backendLoopSpinning() {
-    const bool spinning = !waitedSinceLoopCheck;
+    const std::uint64_t now = monotonicUs();
+    const std::uint64_t period = sdlRefreshPeriodUs();
+    const bool spinning = !waitedSinceLoopCheck && now - loopCheckUs < period;
     waitedSinceLoopCheck = false;
+    loopCheckUs = now;
     return spinning;
 }
 
@@ -290,6 +301,7 @@ void backendIdleUntilRefresh() {
     while (SDL_PollEvent(&e)) {
         handle(e);
     }
+    loopCheckUs = monotonicUs();
 }
 
 void backendPumpEvents(bool wait) {
