@@ -26,6 +26,7 @@ void expectReaction(const Reaction& k) {
     test_support::takeSoundCalls();
     cellAt(6, 4) = static_cast<std::int8_t>(k.kind);
     bricksLeft = 10;
+    setDrawTarget(display.frontSurface); // where the last explosion frame left it
     EXPECT_EQ(hitBrick(6, 4), k.result) << "what a hit on kind " << k.kind << " scores";
     EXPECT_EQ(cellAt(6, 4), k.becomes) << "what a hit turns kind " << k.kind << " into";
     EXPECT_EQ(bricksLeft, 10 + k.countChange) << "bricks left after a hit on kind " << k.kind;
@@ -143,26 +144,33 @@ TEST_F(Bricks, StruckExplosiveBrickIsQueued) {
 }
 
 TEST_F(Bricks, FlashShowsItsSpritesEverySecondUpdate) {
-    setDrawTarget(display.backgroundSurface);
-    cellAt(6, 4) = 1; // destroyed: sprite 20, then 21, then the empty cell
-    hitBrick(6, 4);
-    std::vector<int> shown;
-    for (int i = 0; i < 6; ++i) {
-        updateBrickAnimations();
-        shown.push_back(shownCell(6, 4));
+    struct Case {
+        int kind;
+        std::vector<int> shown; // the cell after each update, on the board and in the frame
+    };
+    const Case cases[] = {
+        // Destroyed: sprite 20, then 21, then the empty cell.
+        {1, {20, 20, 21, 21, PICTURE_COLOUR, PICTURE_COLOUR}},
+        // Survives: sprite 19 over the brick, then the brick (sprite 4).
+        {BRICK_INDESTRUCTIBLE, {19, 19, 4, 4}},
+    };
+    for (const Case& k : cases) {
+        clearGameLists();
+        cellAt(6, 4) = static_cast<std::int8_t>(k.kind);
+        hitBrick(6, 4);
+        std::vector<int> board;
+        std::vector<int> frame;
+        fillSurface(display.backSurface, 0);
+        for (std::size_t i = 0; i < k.shown.size(); ++i) {
+            setDrawTarget(display.frontSurface); // where an explosion frame leaves it
+            updateBrickAnimations();
+            board.push_back(shownCell(6, 4));
+            frame.push_back(pixelAt(display.backSurface, 20 + 180 + 15, 50 + 60 + 7));
+        }
+        EXPECT_EQ(board, k.shown) << "the flash of kind " << k.kind << " on the board picture";
+        EXPECT_EQ(frame, k.shown) << "the flash of kind " << k.kind << " reaches the frame";
+        EXPECT_EQ(brickAnimList.size(), 0) << "the flash of kind " << k.kind << " ends";
     }
-    EXPECT_EQ(shown, (std::vector<int>{20, 20, 21, 21, PICTURE_COLOUR, PICTURE_COLOUR}));
-    EXPECT_EQ(brickAnimList.size(), 0);
-
-    cellAt(7, 4) = BRICK_INDESTRUCTIBLE; // survives: sprite 19 over the brick, then the brick
-    hitBrick(7, 4);
-    shown.clear();
-    for (int i = 0; i < 4; ++i) {
-        updateBrickAnimations();
-        shown.push_back(shownCell(7, 4));
-    }
-    EXPECT_EQ(shown, (std::vector<int>{19, 19, 4, 4}));
-    EXPECT_EQ(brickAnimList.size(), 0);
 }
 
 TEST_F(Bricks, ExplosionEmptiesItsCellOnTheThirdFrame) {
@@ -340,6 +348,7 @@ TEST_F(Bricks, WeakenMakesEveryBrickBreakable) {
         cellAt(i, 2) = static_cast<std::int8_t>(before[i]);
     }
     bricksLeft = countBricks();
+    setDrawTarget(display.frontSurface);
     weakenAllBricks();
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(cellAt(i, 2), after[i]) << "kind " << before[i];
@@ -362,6 +371,7 @@ TEST_F(Bricks, SpreadTurnsNeighboursExplosive) {
     cellAt(1, 0) = BRICK_INDESTRUCTIBLE;
     cellAt(0, 1) = 1;
     bricksLeft = countBricks();
+    setDrawTarget(display.frontSurface);
     spreadExplosiveBricks();
     for (auto [c, r] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {1, 0}, {0, 1}}) {
         EXPECT_EQ(cellAt(c, r), BRICK_EXPLOSIVE) << c << "," << r;
@@ -394,6 +404,7 @@ TEST_F(Bricks, DropSinksEveryStackAboveAGap) {
     cellAt(8, 17) = 1; // resting on a brick that stays
     cellAt(8, 18) = 2;
     cellAt(8, 19) = 3;
+    setDrawTarget(display.frontSurface);
     dropBricks();
     EXPECT_EQ(cellAt(3, 3), 0);
     EXPECT_EQ(cellAt(3, 4), 1);
