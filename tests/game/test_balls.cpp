@@ -146,6 +146,25 @@ TEST_F(Balls, PaddleBouncesOnlyFallingBalls) {
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE);
 }
 
+TEST_F(Balls, PaddleBandIsItsTopSevenRows) {
+    // The band x 288..352, y 450..457 of the paddle at 320 (width 64), against a ball 8 wide
+    // and high, overlapping as rectsOverlap has it; only a falling ball is bounced.
+    struct Case {
+        int x, y, dy; // where the ball ends its move, and its dy
+        bool bounced;
+    };
+    for (const Case& k :
+         {Case{316, 441, 4, false}, Case{316, 442, 4, true}, Case{316, 456, 4, true},
+          Case{316, 457, 4, false}, Case{279, 444, 4, false}, Case{280, 444, 4, true},
+          Case{352, 444, 4, true}, Case{353, 444, 4, false}, Case{316, 448, 0, false}}) {
+        Ball& b = addBall(k.x, k.y - k.dy, 0, k.dy);
+        updateBalls();
+        EXPECT_EQ(b.dy < 0, k.bounced) << "a ball at " << k.x << "," << k.y << " moving down "
+                                       << k.dy << (k.bounced ? " bounces" : " passes");
+        ballList.clear();
+    }
+}
+
 TEST_F(Balls, PaddleIsMetWhereItStoodLastFrame) {
     // The paddle has moved to x 500 and up to y 400 since the last frame; the balls still
     // meet the captured position (320, 450).
@@ -321,14 +340,42 @@ TEST_F(Balls, HorizontalProbesTurnTheBallOnce) {
 
 TEST_F(Balls, ThroughModeStrikesWithoutTurning) {
     throughOn = 1;
-    cellAt(2, 5) = BRICK_INDESTRUCTIBLE;
-    Ball& b = addBall(90, 134, 0, -4);
-    updateBalls();
-    EXPECT_EQ(b.y, 130);
-    EXPECT_EQ(b.dy, -4);
-    EXPECT_EQ(cellAt(2, 5), 0);
-    EXPECT_EQ(b.bounceCount, 1);
-    EXPECT_EQ(b.bouncesSincePaddle, 1);
+    struct Case {
+        int x, y, dx, dy;
+        int column, row;
+    };
+    for (const Case& k : {Case{90, 134, 0, -4, 2, 5}, Case{90, 118, 0, 4, 2, 5},
+                          Case{113, 135, -3, 0, 2, 5}, Case{127, 141, 3, 0, 4, 6}}) {
+        cellAt(k.column, k.row) = BRICK_INDESTRUCTIBLE;
+        Ball& b = addBall(k.x, k.y, k.dx, k.dy);
+        updateBalls();
+        const std::string what =
+            "a through-mode ball moving " + std::to_string(k.dx) + "," + std::to_string(k.dy);
+        EXPECT_EQ(b.x, k.x + k.dx) << what << " keeps its course";
+        EXPECT_EQ(b.y, k.y + k.dy) << what << " keeps its course";
+        EXPECT_EQ(b.dx, k.dx) << what << " keeps its direction";
+        EXPECT_EQ(b.dy, k.dy) << what << " keeps its direction";
+        EXPECT_EQ(cellAt(k.column, k.row), 0) << what << " clears the brick it strikes";
+        EXPECT_EQ(b.bounceCount, 1) << what << " counts the strike as a bounce";
+        EXPECT_EQ(b.bouncesSincePaddle, 1) << what << " counts the strike as a bounce";
+        ballList.clear();
+    }
+}
+
+TEST_F(Balls, LowerSideProbeTurnsTheBallWhenTheUpperMisses) {
+    // The upper probe (1 row down) lies in row 5, the lower (6 rows down) in row 6.
+    struct Case {
+        int x, dx, column;
+    };
+    for (const Case& k : {Case{113, -3, 2}, Case{127, 3, 4}}) {
+        cellAt(k.column, 6) = 1;
+        bricksLeft = 1;
+        Ball& b = addBall(k.x, 134, k.dx, 0);
+        updateBalls();
+        EXPECT_EQ(cellAt(k.column, 6), 0) << "the lower side probe strikes, moving " << k.dx;
+        EXPECT_EQ(b.dx, -k.dx) << "the lower side probe turns the ball, moving " << k.dx;
+        ballList.clear();
+    }
 }
 
 TEST_F(Balls, ProbeOutsideTheGridRowsMissesAndColumnsClamp) {
