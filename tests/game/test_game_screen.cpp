@@ -214,6 +214,77 @@ TEST_F(GameScreen, RightClickIsDroppedWithoutEffect) {
     EXPECT_EQ(bulletList.size(), 0) << "a right press fires nothing";
 }
 
+TEST_F(GameScreen, PaintShowsTheBoardAndPausedInTheMiddle) {
+    // Glyphs 10 wide and 8 high for the word, in the game's font bank: with one pixel between
+    // letters "PAUSED" is 66 wide, centred on x 320 (x 287..351), standing on baseline 240.
+    selectSpriteBank(1);
+    int index = 1;
+    for (char ch : std::string("PAUSED")) {
+        auto* glyph = new Sprite;
+        glyph->width = 10;
+        glyph->height = 8;
+        glyph->sourceRect = RECT{0, 0, 10, 8};
+        glyph->characterCode = ch;
+        glyph->surface = createSurface(10, 8, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+        fillSurface(glyph->surface, 77);
+        glyph->surface->colourKeyed = true;
+        glyph->pitch = glyph->surface->pitch;
+        spriteBanks[1].sprites[index] = glyph;
+        spriteBanks[1].count = index++;
+    }
+    selectSpriteBank(BRICK_SPRITE_BANK);
+    selectFontBank(1);
+    cellAt(3, 3) = BRICK_THREE_HITS;
+    struct Case {
+        int paused, windowed, backBuffers;
+        bool backCopied;
+    };
+    for (const Case& k :
+         {Case{0, 0, 1, true}, Case{1, 0, 1, true}, Case{1, 1, 1, false}, Case{0, 0, 0, false}}) {
+        paused = k.paused;
+        display.windowed = k.windowed;
+        display.backBufferCount = k.backBuffers;
+        fillSurface(display.backSurface, 7);
+        game::paint();
+        std::vector<const IDirectDrawSurface*> shown = {display.frontSurface};
+        if (k.backCopied) {
+            shown.push_back(display.backSurface);
+        }
+        const std::string what = "painted with paused " + std::to_string(k.paused) + ", windowed " +
+                                 std::to_string(k.windowed) + ", " + std::to_string(k.backBuffers) +
+                                 " back buffers";
+        for (const IDirectDrawSurface* surface : shown) {
+            EXPECT_EQ(pixelAt(surface, 20 + 90 + 15, 50 + 45 + 7), 5)
+                << "the board's bricks are shown, " << what;
+            EXPECT_EQ(pixelAt(surface, 20 + 120 + 15, 50 + 45 + 7), PICTURE_COLOUR)
+                << "the play-field picture is shown, " << what;
+            int left = 640, right = -1, top = 480, bottom = -1;
+            for (int y = 200; y < 280; ++y) {
+                for (int x = 200; x < 440; ++x) {
+                    if (pixelAt(surface, x, y) == 77) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            if (k.paused == 1) {
+                EXPECT_EQ((std::vector<int>{left, top, right, bottom}),
+                          (std::vector<int>{287, 232, 351, 239}))
+                    << "PAUSED centred on x 320 on baseline 240, " << what;
+            } else {
+                EXPECT_EQ(right, -1) << "no PAUSED while playing, " << what;
+            }
+        }
+        if (!k.backCopied) {
+            EXPECT_EQ(pixelAt(display.backSurface, 125, 102), 7)
+                << "the back buffer is left alone, " << what;
+        }
+    }
+    paused = 0;
+}
+
 TEST_F(GameScreen, PaddleFollowsTheMouseWithinItsRange) {
     struct Case {
         int mouse, paddle;
