@@ -1,0 +1,134 @@
+// The fades every screen makes: entering fades in to its picture's palette, leaving with the fade
+// goes to black, and the high-score screen fades out and in again when it turns to the table.
+#include "screens/high_scores.h"
+#include "screens/intro.h"
+#include "screens/main_menu.h"
+
+#include "game/game_screen.h"
+#include "screens_fixture.h"
+
+#include <cstring>
+
+namespace screens_test {
+namespace {
+
+// A picture of one pixel whose palette entry i is (i, 255 - i, 1): its brightest channel is
+// 255, so a fade with step 6 changes it in 43 passes and waits 44 times.
+Bytes onePixelPicture() {
+    Bytes pcx = {10, 5, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    pcx.resize(128, 0);
+    pcx.push_back(0x07);
+    pcx.push_back(0x0C);
+    for (int i = 0; i < 256; ++i) {
+        pcx.push_back(static_cast<std::uint8_t>(i));
+        pcx.push_back(static_cast<std::uint8_t>(255 - i));
+        pcx.push_back(1);
+    }
+    return pcx;
+}
+
+::testing::AssertionResult showsThePicturesPalette(int first, int last) {
+    PALETTEENTRY shown[256];
+    display.palette->GetEntries(0, 0, 256, shown);
+    for (int i = first; i <= last; ++i) {
+        const PALETTEENTRY& c = currentPalette[i];
+        if (c.peRed != i || c.peGreen != 255 - i || c.peBlue != 1 || shown[i].peRed != i ||
+            shown[i].peGreen != 255 - i) {
+            return ::testing::AssertionFailure()
+                   << "entry " << i << " is (" << int{c.peRed} << ", " << int{c.peGreen} << ", "
+                   << int{c.peBlue} << "), not the picture's";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult allBlack() {
+    for (int i = 0; i < 256; ++i) {
+        const PALETTEENTRY& c = currentPalette[i];
+        if (c.peRed != 0 || c.peGreen != 0 || c.peBlue != 0) {
+            return ::testing::AssertionFailure() << "entry " << i << " is not black";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class ScreenFadeTest : public ScreenTest {
+  protected:
+    ScreenFadeTest() : ScreenTest(SCREEN_MAIN_MENU) {}
+    void SetUp() override {
+        ScreenTest::SetUp();
+        for (const char* bank : {"candy.sbk", "chisel2.sbk", "mainmenu.sbk", "thefont.sbk",
+                                 "sfont.sbk", "sysfont.sbk"}) {
+            writeFile(bank, fontFile({{'A', 5}}));
+        }
+        for (const char* picture : {"intro.pcx", "mainmenu.pcx", "highscor.pcx"}) {
+            writeFile(picture, onePixelPicture());
+        }
+        std::memset(currentPalette, 0, sizeof(currentPalette));
+        initHighScores();
+        score = 5; // no high score against the default table
+        highScoreScreen = HighScoreScreen{};
+    }
+};
+
+TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
+    struct Case {
+        const char* screen;
+        int id;
+        void (*enter)();
+        void (*leave)(int);
+    };
+    const Case cases[] = {
+        {"main menu", SCREEN_MAIN_MENU, mainMenu::enter, mainMenu::leave},
+        {"high scores", SCREEN_HIGH_SCORES, highScores::enter, highScores::leave},
+        {"intro", SCREEN_INTRO, intro::enter, intro::leave},
+    };
+    for (const Case& c : cases) {
+        currentScreen = c.id;
+        c.enter();
+        // The intro's bar entries 48..168 fade in black.
+        EXPECT_TRUE(showsThePicturesPalette(0, c.id == SCREEN_INTRO ? 47 : 255))
+            << "entering the " << c.screen << " fades in its picture's palette";
+        if (c.id == SCREEN_INTRO) {
+            EXPECT_TRUE(showsThePicturesPalette(169, 255)) << "entering the intro";
+        }
+        c.leave(0);
+        EXPECT_FALSE(allBlack()) << "leaving the " << c.screen << " without the fade keeps it";
+        c.leave(1);
+        EXPECT_TRUE(allBlack()) << "leaving the " << c.screen << " fades to black";
+    }
+}
+
+// From the score message a click fades out, and in again on the table; Enter after the name
+// does the same. Each fade of this picture waits 44 frame periods of 17 ms.
+TEST_F(ScreenFadeTest, TheHighScoreTableFadesOutAndIn) {
+    currentScreen = SCREEN_HIGH_SCORES;
+    for (const bool named : {false, true}) {
+        score = named ? 200 : 5;
+        highScores::enter();
+        display.vblankPacing = 0;
+        display.compatibleMode = 1;
+        display.lastFrameTime = currentTimeMs();
+        const std::uint32_t start = currentTimeMs();
+        if (named) {
+            highScores::onKey(VK_RETURN);
+        } else {
+            input.mouseButton = 1;
+            highScores::frame(); // its own frame period, then the click
+            display.lastFrameTime = currentTimeMs();
+        }
+        const std::uint32_t spent = currentTimeMs() - start - (named ? 0 : 17);
+        EXPECT_EQ(highScoreScreen.showingTable, 1);
+        EXPECT_EQ(spent, 88u * 17u)
+            << (named ? "Enter" : "a click") << " fades out and in: 44 + 44 frame periods";
+        EXPECT_TRUE(showsThePicturesPalette(0, 255))
+            << "the table is shown in the picture's palette after "
+            << (named ? "Enter" : "a click");
+        display.vblankPacing = 1;
+        display.compatibleMode = 0;
+        highScores::leave(1);
+    }
+}
+
+} // namespace
+} // namespace screens_test
