@@ -157,6 +157,19 @@ TEST_F(IntroTest, BarsSweepAndFade) {
         EXPECT_EQ(currentPalette[p.blue + 1].peBlue, 160) << "blue bar for phase " << p.phase;
     }
     std::memset(currentPalette, 0, sizeof(currentPalette));
+    // Every bar entry 48..168 fades by 4 red and 2 blue a step; 47 and 169 are not bar entries.
+    for (int i : {47, 48, 168, 169}) {
+        currentPalette[i].peRed = 100;
+        currentPalette[i].peBlue = 100;
+    }
+    copperPhase = 0;
+    stepCopperBars();
+    for (int i : {47, 48, 168, 169}) {
+        const bool bar = i >= 48 && i <= 168;
+        EXPECT_EQ(currentPalette[i].peRed, bar ? 96 : 100) << "bar trail fading, entry " << i;
+        EXPECT_EQ(currentPalette[i].peBlue, bar ? 98 : 100) << "bar trail fading, entry " << i;
+        currentPalette[i] = PALETTEENTRY{};
+    }
     // The trail of a lit entry: red gone after 40 steps, blue after 80.
     currentPalette[100].peRed = 160;
     currentPalette[100].peBlue = 160;
@@ -222,6 +235,16 @@ TEST_F(IntroTest, EnterFadesInTheBarsBlackAndLoopsTheWhine) {
     intro::frame();
     EXPECT_EQ(describe(takeSoundCalls()), "loop 0 pan 0 vol 0")
         << "the whine is looped every frame";
+    // Each frame turns the pulse list by one triple and shows its new first in entry 189.
+    const int second = PULSE_COLOURS[4], third = PULSE_COLOURS[7];
+    EXPECT_EQ(currentPalette[189].peGreen, PULSE_COLOURS[1])
+        << "the pulse entry 189 shows the list's first triple";
+    EXPECT_EQ(currentPalette[189].peBlue, 240) << "the pulse entry 189";
+    intro::frame();
+    EXPECT_EQ(currentPalette[189].peGreen, second) << "a frame moves the pulse one triple on";
+    EXPECT_EQ(PULSE_COLOURS[1], second) << "the pulse list turns left by one triple";
+    EXPECT_EQ(PULSE_COLOURS[4], third) << "the pulse list turns left by one triple";
+    takeSoundCalls();
     intro::leave(0);
     EXPECT_EQ(describe(takeSoundCalls()), "stop 0 pan 0 vol 0")
         << "leaving, even without the fade, stops it";
