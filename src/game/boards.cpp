@@ -1,7 +1,7 @@
 #include "game/boards.h"
 
 #include "game/bricks.h"
-#include "platform/win/faults.h"
+#include "platform/win/files.h"
 #include "shell/screens.h"
 #include "video/display.h"
 #include "video/draw.h"
@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 std::int8_t boardSet[BOARD_SET_BYTES];
 std::int8_t brickGrid[BOARD_BYTES];
@@ -27,22 +26,9 @@ void loadBoardSet(const char* fileName) {
 }
 
 bool saveBoardSet(const char* fileName) {
-    // The old file stays whole until the new one is complete: a full disk or a crash
-    // mid-write never leaves half a board set behind.
-    const std::string temporary = std::string(fileName) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = !faultActive("WriteFile") &&
-                   std::fwrite(boardSet, 1, BOARD_SET_BYTES, file) == BOARD_SET_BYTES;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), fileName) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // A full disk or a crash mid-write never leaves half a board set behind, and a board file
+    // that is a link to a shared set saves into that set.
+    return saveFile(fileName, boardSet, BOARD_SET_BYTES);
 }
 
 void loadBoard(int index) {

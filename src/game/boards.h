@@ -34,7 +34,8 @@ extern std::int8_t brickGrid[BOARD_BYTES];
 extern int boardIndex;
 
 void loadBoardSet(const char* fileName);
-// Writes the whole set through a temporary file renamed over the old one; true when written.
+// Writes the whole set to the file the name leads to (see saveFile); true when written, false
+// with the old file as it was.
 bool saveBoardSet(const char* fileName);
 void loadBoard(int index);
 void storeBoard(int index);

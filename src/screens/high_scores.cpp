@@ -3,7 +3,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "game/game_screen.h"
-#include "platform/win/faults.h"
+#include "platform/win/files.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
 #include "shell/winmain.h"
@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 HighScoreTable highScoreTable;
@@ -25,9 +24,6 @@ HighScoreScreen highScoreScreen;
 namespace {
 
 const char* const SCORE_FILE = "score.dat";
-// Written first and renamed over the table file, so the old file stays whole until the new
-// one is complete.
-const char* const SCORE_TEMP_FILE = "score.dat.tmp";
 
 struct DefaultRow {
     std::uint32_t score;
@@ -74,22 +70,6 @@ std::string decimal(long long value) {
 
 IDirectDrawSurface* shownBuffer() {
     return display.windowed ? display.frontSurface : display.backSurface;
-}
-
-bool scoreFileExists() {
-    std::error_code error;
-    return std::filesystem::exists(SCORE_FILE, error);
-}
-
-// The player may have write-protected the file; it is then never rewritten.
-bool scoreFileWritable() {
-    std::error_code error;
-    const auto status = std::filesystem::status(SCORE_FILE, error);
-    if (error || !std::filesystem::is_regular_file(status)) {
-        return false;
-    }
-    return (status.permissions() & std::filesystem::perms::owner_write) !=
-           std::filesystem::perms::none;
 }
 
 // The table shown again from the start, after the score message or the name entry.
@@ -154,27 +134,7 @@ void readHighScoreImage(const std::uint8_t* image, std::size_t size) {
 int writeHighScores() {
     std::uint8_t image[HIGH_SCORE_FILE_SIZE];
     highScoreFileImage(image);
-    std::FILE* file = std::fopen(SCORE_TEMP_FILE, "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    bool written =
-        !faultActive("WriteFile") && std::fwrite(image, 1, sizeof(image), file) == sizeof(image);
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written) {
-        // The new file keeps the old one's permissions.
-        std::error_code error;
-        const auto old = std::filesystem::status(SCORE_FILE, error);
-        if (!error && std::filesystem::exists(old)) {
-            std::filesystem::permissions(SCORE_TEMP_FILE, old.permissions(), error);
-        }
-    }
-    if (!written || std::rename(SCORE_TEMP_FILE, SCORE_FILE) != 0) {
-        std::remove(SCORE_TEMP_FILE);
-        return 0;
-    }
-    return 1;
+    return saveFile(SCORE_FILE, image, sizeof(image)) ? 1 : 0;
 }
 
 void initHighScores() {
@@ -184,7 +144,7 @@ void initHighScores() {
         copyName(entry.name, DEFAULT_ROWS[i].name, HIGH_SCORE_NAME_SIZE);
         entry.score = DEFAULT_ROWS[i].score;
     }
-    if (!scoreFileExists()) {
+    if (!fileExists(SCORE_FILE)) {
         writeHighScores();
     }
 }
@@ -218,7 +178,9 @@ int insertHighScore(const char* name, std::uint32_t newScore) {
     }
     copyName(entries[position].name, name, HIGH_SCORE_NAME_SIZE);
     entries[position].score = newScore;
-    if (scoreFileExists() && scoreFileWritable()) {
+    // A table the player may not write (another player's, or write-protected) is never
+    // rewritten; the new entry then lives in memory until the next read.
+    if (fileExists(SCORE_FILE) && fileMayBeWritten(SCORE_FILE)) {
         writeHighScores();
     }
     return position;

@@ -60,6 +60,6 @@ int highScoreNameLength(const HighScoreEntry& entry);
 // short image replaces only the bytes it holds).
 void highScoreFileImage(std::uint8_t image[HIGH_SCORE_FILE_SIZE]);
 void readHighScoreImage(const std::uint8_t* image, std::size_t size);
-// Writes the table to "score.dat" through a temporary file renamed over the old one, so that
-// a failed write leaves the old file as it was. Returns 1 on success.
+// Writes the table to "score.dat" (see saveFile): a failed write leaves the old file as it was.
+// Returns 1 on success.
 int writeHighScores();

@@ -43,7 +43,7 @@ put 0 6 2 3
 put 1 1 1 3
 for c in $(seq 0 19); do put 1 "$c" 10 3; done
 cmp data/default.bds expected.bds || fail "default.bds differs: $(cmp -l data/default.bds expected.bds | head)"
-[ ! -e data/default.bds.tmp ] || fail "temporary file left behind"
+[ -z "$(find data -maxdepth 1 -name "*.tmp")" ] || fail "temporary file left behind"
 grep -q '"screen":"game"' game.json || fail "the game did not start"
 # The game's first board is the edited one: cell (6, 2) holds kind 3 (grid dump, cell order).
 grid=$(grep -o '"grid":\[[^]]*\]' game.json | sed 's/.*\[//; s/\]//')

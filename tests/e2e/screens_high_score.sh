@@ -60,7 +60,7 @@ grep -qF '"song":{"file":"acker-gs.mds","state":"playing"}' scores.json ||
 } > expected.dat
 cmp data/score.dat expected.dat || fail "score.dat after the entry: $(od -c data/score.dat | sed -n 25,40p)"
 grep -qF "{\"name\":\"Test42\",\"score\":$score}" table.json || fail "table dump: $(cat table.json)"
-[ ! -e data/score.dat.tmp ] || fail "temporary file left behind"
+[ -z "$(find data -maxdepth 1 -name "*.tmp")" ] || fail "temporary file left behind"
 
 # 2. ESC in the middle of the name: nothing saved.
 cp start.dat data/score.dat
@@ -77,6 +77,6 @@ cp start.dat data/score.dat
   printf 'fail WriteFile\nkey Z\nkey RETURN\nrun 5\ndump full.json\n'
 } | "$runner" --data "$work/data" --script -
 cmp data/score.dat start.dat || fail "a failed write changed score.dat"
-[ ! -e data/score.dat.tmp ] || fail "temporary file left behind after a failed write"
+[ -z "$(find data -maxdepth 1 -name "*.tmp")" ] || fail "temporary file left behind after a failed write"
 grep -qF "{\"name\":\"z\",\"score\":$score}" full.json || fail "row not in memory: $(cat full.json)"
 echo ok

@@ -47,7 +47,7 @@ grep -qF '"highScores":[{"name":" **** Pelloid for Linux, our team ****","score"
   intro.json || fail "dump of the table: $(cat intro.json)"
 grep -qF '{"name":" \\\\\\This is a 100% Direct X game.///","score":40}' intro.json ||
   fail "row 12 in the dump: $(cat intro.json)"
-[ ! -e data/score.dat.tmp ] || fail "temporary file left behind"
+[ -z "$(find data -maxdepth 1 -name "*.tmp")" ] || fail "temporary file left behind"
 
 # Click on the intro, then CTRL+F1 on the menu.
 "$runner" --data "$work/data" --script - <<'SCRIPT'

@@ -198,7 +198,7 @@ TEST_F(BoardEditorTest, SaveWritesTheSetWithTheCurrentBoardOrNothing) {
     injectFault("WriteFile");
     boardEditor::onKey('S');
     EXPECT_EQ(readFile("default.bds"), old);
-    EXPECT_FALSE(std::filesystem::exists("default.bds.tmp"));
+    EXPECT_FALSE(test_support::holdsTemporaryFile("."));
 
     clearFaults();
     boardEditor::onKey('S');

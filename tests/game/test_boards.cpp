@@ -27,10 +27,6 @@ Bytes readFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool exists(const std::string& path) {
-    return std::ifstream(path).good();
-}
-
 Bytes pattern(std::size_t size) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) {
@@ -58,7 +54,7 @@ TEST_F(Boards, FileIsTheImageOfTheSet) {
     const std::string copy = tempPath("boards_copy.bds");
     ASSERT_TRUE(saveBoardSet(copy.c_str()));
     EXPECT_EQ(readFile(copy), bytes);
-    EXPECT_FALSE(exists(copy + ".tmp"));
+    EXPECT_FALSE(test_support::holdsTemporaryFile(::testing::TempDir()));
 }
 
 TEST_F(Boards, ShortFileReplacesOnlyItsLength) {
@@ -99,7 +95,7 @@ TEST_F(Boards, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(saveBoardSet(path.c_str()));
     clearFaults();
     EXPECT_EQ(readFile(path), old);
-    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_FALSE(test_support::holdsTemporaryFile(::testing::TempDir()));
     // A directory that does not exist cannot take the file either.
     EXPECT_FALSE(saveBoardSet(tempPath("no_such_dir/default.bds").c_str()));
 }

@@ -211,17 +211,14 @@ TEST_F(HighScoreTest, TheFileIsReadAgainBeforeEveryInsertion) {
     EXPECT_EQ(highScoreTable.entries[14].score, 500u);
 }
 
-TEST_F(HighScoreTest, AProtectedOrVanishedFileIsNotWritten) {
+// A file the player may not write is never rewritten either; that is checked as an ordinary
+// player, with the system's own permission checks, in the player-file tests.
+TEST_F(HighScoreTest, AVanishedFileIsNotWritten) {
     const Bytes file = tableFile(defaultScores());
     writeFile("score.dat", file);
-    fs::permissions("score.dat", fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_EQ(insertHighScore("kept", 200), 0);
-    EXPECT_EQ(nameOf(0), "kept"); // in memory only
-    EXPECT_EQ(readFile("score.dat"), file);
-
     fs::remove("score.dat");
     EXPECT_EQ(insertHighScore("gone", 300), 0);
-    EXPECT_EQ(nameOf(0), "gone");
+    EXPECT_EQ(nameOf(0), "gone"); // in memory only
     EXPECT_FALSE(fs::exists("score.dat"));
 }
 
@@ -232,12 +229,12 @@ TEST_F(HighScoreTest, AFailedWriteLeavesTheOldFileWhole) {
     injectFault("WriteFile");
     EXPECT_EQ(insertHighScore("lost", 200), 0);
     EXPECT_EQ(readFile("score.dat"), file);
-    EXPECT_FALSE(fs::exists("score.dat.tmp"));
+    EXPECT_FALSE(test_support::holdsTemporaryFile("."));
 
     clearFaults();
     EXPECT_EQ(insertHighScore("saved", 200), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(readFile("score.dat").data())), "saved");
-    EXPECT_FALSE(fs::exists("score.dat.tmp"));
+    EXPECT_FALSE(test_support::holdsTemporaryFile("."));
     EXPECT_EQ(fs::status("score.dat").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
@@ -246,7 +243,7 @@ TEST_F(HighScoreTest, AFailedWriteLeavesTheOldFileWhole) {
     injectFault("WriteFile");
     initHighScores();
     EXPECT_FALSE(fs::exists("score.dat"));
-    EXPECT_FALSE(fs::exists("score.dat.tmp"));
+    EXPECT_FALSE(test_support::holdsTemporaryFile("."));
 }
 
 TEST_F(HighScoreTest, NameEntryKeys) {

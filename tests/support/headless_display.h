@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -66,6 +67,19 @@ inline void writeFile(const std::string& path, const Bytes& bytes) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
     }
     std::fclose(f);
+}
+
+// True when a save left a file of its own behind in the folder (the saves write "*.tmp" files
+// beside the real one and rename them over it).
+inline bool holdsTemporaryFile(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Little-endian 32-bit, as the game's files store their numbers.

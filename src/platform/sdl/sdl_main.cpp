@@ -2,6 +2,7 @@
 // directory, a demo to record or play when asked, then the game's own entry point.
 #include "platform/sdl/sdl_backend.h"
 #include "platform/win/demo.h"
+#include "platform/win/files.h"
 #include "shell/demo_state.h"
 #include "shell/winmain.h"
 
@@ -51,36 +52,6 @@ fs::path userDataDirectory() {
     return {};
 }
 
-// The player's own directory gets links to the shipped pictures, sounds and songs (so an
-// upgrade brings new ones) and one copy of the board set, which the editor rewrites; the
-// high-score file is the game's own. A file the player put there is never replaced.
-void provideDataSet(const fs::path& shipped, const fs::path& user) {
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
-        if (!entry.is_regular_file(ec)) {
-            continue;
-        }
-        const std::string name = entry.path().filename().string();
-        const fs::path target = user / name;
-        if (name == "score.dat" || name[0] == '.') {
-            continue;
-        }
-        if (name == "default.bds") {
-            if (!fs::exists(fs::symlink_status(target, ec))) {
-                fs::copy_file(entry.path(), target, ec);
-            }
-            continue;
-        }
-        const fs::file_status status = fs::symlink_status(target, ec);
-        if (fs::is_symlink(status)) {
-            fs::remove(target, ec);
-        } else if (fs::exists(status)) {
-            continue;
-        }
-        fs::create_symlink(entry.path(), target, ec);
-    }
-}
-
 // The game reads and writes its files in the working directory. Started from a directory that
 // holds the data set, it stays there; otherwise the player's data directory becomes the
 // working directory.
@@ -101,7 +72,7 @@ void enterDataDirectory() {
         fs::current_path(shipped, ec);
         return;
     }
-    provideDataSet(shipped, user);
+    provideDataSet(shipped.string(), user.string());
     fs::current_path(user, ec);
 }
 

@@ -23,7 +23,8 @@ const char* const knownFaults[] = {
     "PrimarySoundPlay",      // the primary sound buffer cannot play
     "SoundBufferLost",       // every sound buffer reports itself lost
     "MidiStreamOpen",        // the MIDI stream device cannot be opened
-    "WriteFile",             // writing a file fails (disk full)
+    "WriteFile",             // writing a file stops half-way (the disk is full)
+    "SyncFile",              // a written file cannot be flushed to the disk (a failing disk)
     nullptr,
 };
 
