@@ -125,8 +125,11 @@ int react(int column, int row, int pan) {
         restartSound(SOUND_WOWPULSE, pan);
         return 1;
     }
-    // A value that is no brick at all is cleared without a trace.
+    // A value that is no brick at all (only a hand-made or damaged board file holds one) is
+    // cleared without a trace. It was counted among the bricks to destroy when the board began,
+    // so it leaves the count as it leaves the grid; otherwise the emptied board would never end.
     cell(column, row) = BRICK_EMPTY;
+    --bricksLeft;
     return 1;
 }
 

@@ -51,6 +51,8 @@ void expectReaction(const Reaction& k) {
     EXPECT_EQ(a.brickKind, k.kind);
 }
 
+// Values that are no brick (23 and up, bytes read as negative) vanish silently; counted when the
+// board began, they leave the count too, so that a board holding them can end.
 TEST_F(Bricks, ReactionOfEveryKind) {
     constexpr int PICTURE = PICTURE_COLOUR;
     const Reaction reactions[] = {
@@ -68,9 +70,9 @@ TEST_F(Bricks, ReactionOfEveryKind) {
         {20, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
         {21, 2, -1, 1, 19, SOUND_EFFECT, 4},
         {22, 0, -1, 1, 20, SOUND_WOWPULSE, PICTURE},
-        {23, 0, 0, 1, 0, NO_SOUND, PICTURE},
-        {127, 0, 0, 1, 0, NO_SOUND, PICTURE},
-        {-56, 0, 0, 1, 0, NO_SOUND, PICTURE},
+        {23, 0, -1, 1, 0, NO_SOUND, PICTURE},
+        {127, 0, -1, 1, 0, NO_SOUND, PICTURE},
+        {-56, 0, -1, 1, 0, NO_SOUND, PICTURE},
     };
     for (const Reaction& k : reactions) {
         expectReaction(k);
