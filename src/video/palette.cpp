@@ -29,14 +29,18 @@ void applyRange(int first, int last) {
                                 &currentPalette[first]);
 }
 
-// The 256 colours stored in the last 768 bytes of a PCX file. A file that cannot be read or is
-// too short to hold them gives nothing, and the caller keeps its colours.
+// The 256 colours stored in the last 768 bytes of a PCX file. A file that cannot be read, or
+// that the picture reader would refuse or whose palette lacks its marker, gives nothing, and the
+// caller keeps its colours.
 bool readPcxColours(const char* fileName, PALETTEENTRY* colours) {
     std::vector<std::uint8_t> bytes;
-    if (!readPcxFile(fileName, bytes) || bytes.size() < 768) {
+    if (!readPcxFile(fileName, bytes)) {
         return false;
     }
-    const std::uint8_t* p = bytes.data() + bytes.size() - 768;
+    const std::uint8_t* p = pcxPalette(bytes.data(), bytes.size());
+    if (p == nullptr) {
+        return false;
+    }
     for (int i = 0; i < 256; ++i) {
         colours[i] = PALETTEENTRY{p[0], p[1], p[2], 0};
         p += 3;

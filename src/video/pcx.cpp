@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t HEADER_SIZE = 128;
 constexpr std::size_t PALETTE_SIZE = 768;
 constexpr std::uint8_t RUN_CODE = 0xC0;
+constexpr std::uint8_t PALETTE_MARKER = 0x0C;
 
 struct PcxPicture {
     std::int64_t width;
@@ -112,6 +113,17 @@ void decodeRuns(const PcxPicture& picture, PixelWriter& out) {
 }
 
 } // namespace
+
+const std::uint8_t* pcxPalette(const std::uint8_t* data, std::size_t size) {
+    PcxPicture picture{};
+    if (!readHeader(data, size, picture) || picture.size < 1 ||
+        data[size - PALETTE_SIZE - 1] != PALETTE_MARKER) {
+        return nullptr;
+    }
+    // The picture must end before the marker.
+    picture.size -= 1;
+    return holdsWholePicture(picture) ? data + size - PALETTE_SIZE : nullptr;
+}
 
 bool readPcxFile(const char* fileName, std::vector<std::uint8_t>& bytes) {
     bytes.clear();

@@ -20,5 +20,10 @@ void loadPcx(IDirectDrawSurface* surface, const char* fileName, int paletteMode,
 bool decodePcx(IDirectDrawSurface* surface, const std::uint8_t* data, std::size_t size, int x,
                int y);
 
+// The 768 palette bytes of a PCX file in memory, or null when the file does not hold them where
+// the format puts them: after the whole picture and the 0x0C byte that marks a 256-colour
+// palette. A cut or damaged file thus never lends its pixels as colours.
+const std::uint8_t* pcxPalette(const std::uint8_t* data, std::size_t size);
+
 // The whole file from the working directory; false when it cannot be read.
 bool readPcxFile(const char* fileName, std::vector<std::uint8_t>& bytes);

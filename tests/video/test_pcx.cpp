@@ -123,6 +123,43 @@ TEST_F(PcxTest, BadFilesLeaveSurfaceAndPalettesAlone) {
     EXPECT_EQ(rows(small)[0], "....");
 }
 
+// The game screen reads the play field's colours from the picture file on its own; a damaged
+// file must not lend its pixels as colours there either. The 256-colour palette of a PCX file is
+// the 0x0C marker and 768 bytes after the whole picture.
+TEST_F(PcxTest, PaletteReadersTakeOnlyAWholeFilesMarkedPalette) {
+    const Bytes whole = pcxFile(2, 1, PICTURE_3X2);
+    const Bytes cutByOne(whole.begin(), whole.end() - 1);
+    // A 100x10 picture of literal pixels cut off after 1200 of its 1897 bytes: long enough to
+    // hold 768 bytes that are pixels, not colours.
+    const Bytes cutInThePicture = [] {
+        Bytes pixels(1000);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<std::uint8_t>(1 + i % 150);
+        }
+        Bytes b = pcxFile(99, 9, pixels);
+        b.resize(1200);
+        return b;
+    }();
+    Bytes unmarked = whole;
+    unmarked[unmarked.size() - 769] = 0x0D;
+    const std::string path = tempPath("palette.pcx");
+    for (const Bytes& file : {cutByOne, cutInThePicture, unmarked}) {
+        writeFile(path, file);
+        loadPcxTargetPalette(path.c_str());
+        loadPcxPalette(path.c_str());
+        for (int i : {0, 10, 255}) {
+            EXPECT_EQ(targetPalette[i].peGreen, 0)
+                << "a damaged file leaves the colours as they were";
+            EXPECT_EQ(currentPalette[i].peGreen, 0)
+                << "a damaged file leaves the colours as they were";
+        }
+    }
+    writeFile(path, whole);
+    loadPcxTargetPalette(path.c_str());
+    EXPECT_EQ(targetPalette[10].peGreen, 245); // entry i is (i, 255 - i, i / 2)
+    EXPECT_EQ(currentPalette[10].peGreen, 0);
+}
+
 TEST_F(PcxTest, PaletteReadersIgnoreMissingFiles) {
     currentPalette[5] = PALETTEENTRY{1, 2, 3, 0};
     loadPcxPalette(tempPath("missing.pcx").c_str());
