@@ -259,6 +259,37 @@ TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
     }
 }
 
+TEST_F(Lightning, StrikeAimsAtTheLastBrickFoundColumnByColumn) {
+    setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
+    struct Brick {
+        int column, row, kind;
+    };
+    struct Case {
+        std::vector<Brick> bricks;
+        int column, row;
+    };
+    const std::vector<Case> cases = {
+        {{{3, 10, 1}, {4, 2, 1}}, 4, 2},
+        {{{4, 2, 1}, {4, 9, 5}}, 4, 9},
+        {{{7, 0, 1}, {12, 19, BRICK_INDESTRUCTIBLE}}, 7, 0},
+        {{{0, 0, 1}, {19, 19, 1}}, 19, 19},
+    };
+    for (const Case& k : cases) {
+        std::memset(brickGrid, 0, sizeof brickGrid);
+        for (const Brick& b : k.bricks) {
+            brickGrid[b.column + 20 * b.row] = static_cast<std::int8_t>(b.kind);
+        }
+        clearGameLists();
+        bricksLeft = 1;
+        setHeadlessClock(1000);
+        lightningTime = 999;
+        updateLightning();
+        ASSERT_EQ(explosionQueue.size(), 1);
+        EXPECT_EQ(explosionQueue.current->column, k.column) << "the strike's target";
+        EXPECT_EQ(explosionQueue.current->row, k.row) << "the strike's target";
+    }
+}
+
 TEST_F(Lightning, AStrikeWithNoBrickOnTheGridDoesNothing) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
     brickGrid[3] = BRICK_INDESTRUCTIBLE;

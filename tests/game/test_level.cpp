@@ -328,6 +328,11 @@ TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
             << "guns " << k.guns << ", a click with " << k.before << " bullets in flight";
         EXPECT_EQ(input.mouseButton, 0) << "a press fires once";
         EXPECT_EQ(clickedThisFrame, 1) << "the click is taken with or without guns";
+        if (k.before > 0) {
+            // Every sprite of the test bank is filled with its own index.
+            EXPECT_EQ(headlessShownPixels()[292 * 640 + 300], BULLET_SPRITE)
+                << "bullets in flight are drawn where they climbed to";
+        }
     }
 }
 
@@ -412,6 +417,18 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     EXPECT_EQ(ballCount, 1) << "one ball";
     EXPECT_EQ(ballList.head->held, 1) << "the ball rests on the paddle";
     EXPECT_EQ(ballList.head->heldOffset, 0);
+}
+
+TEST_F(Level, ALevelStartsWithAFadeIn) {
+    fillPalette(targetPalette, PALETTEENTRY{60, 60, 60, 0});
+    fillPalette(currentPalette, PALETTEENTRY{0, 0, 0, 0});
+    cellAt(2, 2) = 1;
+    startClockOnAFrame();
+    startLevel();
+    // From black to 60 by steps of 6: 10 changing passes and the final one.
+    EXPECT_EQ(framesWaited(), 11) << "a level fades in";
+    EXPECT_TRUE(paletteIs(currentPalette, 60, 60, 60)) << "a level fades in to its picture";
+    EXPECT_EQ(shownCell(2, 2), brickSprite(1)) << "the board is painted before the fade";
 }
 
 TEST_F(Level, LeaveEmptiesEveryList) {
