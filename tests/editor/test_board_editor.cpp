@@ -256,6 +256,34 @@ TEST_F(BoardEditorTest, SelectingAKindRestoresTheInfoStripAndMarksTheTopDirty) {
     }
 }
 
+TEST_F(BoardEditorTest, AWindowDrawsThePointerStraightOntoTheFrontOncePerFrame) {
+    struct Case {
+        int windowed;
+        int frames;     // frame periods one editor frame takes
+        int frontPixel; // the pointer's top left on the front surface right after the frame
+        int backPixel;  // the back buffer after a repaint
+    };
+    // Full screen the pointer goes to the back buffer and the flip shows it on the next blank;
+    // a window waits for the blank itself and has no back buffer to repaint.
+    for (const Case& k : {Case{1, 1, 106, 55}, Case{0, 1, 106, 0}}) {
+        boardEditor::leave(1);
+        display.windowed = k.windowed;
+        boardEditor::enter();
+        fillSurface(display.backSurface, 55);
+        fillSurface(display.pictureSurface, 0);
+        paintCurrentScreen();
+        EXPECT_EQ(pixelAt(display.backSurface, 600, 470), k.backPixel)
+            << "repainting the back buffer, windowed " << k.windowed;
+        setHeadlessRefreshRate(60);
+        setHeadlessClock(8333); // the start of a frame period
+        frameAt(20, 385, 0);
+        EXPECT_EQ(std::lround((timeGetTime() - 8333) * 60 / 1000.0), k.frames)
+            << "an editor frame's wait, windowed " << k.windowed;
+        EXPECT_EQ(pixelAt(display.frontSurface, 20, 385), k.frontPixel)
+            << "the pointer on the screen, windowed " << k.windowed;
+    }
+}
+
 TEST_F(BoardEditorTest, LeavingFadesToBlack) {
     for (PALETTEENTRY& e : currentPalette) {
         e = PALETTEENTRY{255, 255, 255, 0};
