@@ -44,6 +44,37 @@ TEST_F(Capsules, KindsComeWithTheirStatedOdds) {
     EXPECT_EQ(kinds[CAPSULE_UNUSED], 0);
 }
 
+TEST_F(Capsules, EachKindComesFromItsDraws) {
+    // After the release's draw and the fifteen sparks' four draws each, c = randomBelow(19);
+    // 0 and 1 stay only when a following randomBelow(5) is 1, else they turn into death;
+    // 14 turns into expand.
+    int checked = 0;
+    for (std::uint32_t state = 1; checked < 400; ++state) {
+        setRandomState(state);
+        if (randomBelow(10) > 1) {
+            continue;
+        }
+        for (int i = 0; i < 15 * 4; ++i) {
+            randomBelow(2);
+        }
+        const int c = randomBelow(19);
+        int kind = c;
+        if (c == 0 || c == 1) {
+            kind = randomBelow(5) == 1 ? c : 13;
+        } else if (c == 14) {
+            kind = 10;
+        }
+        capsuleList.clear();
+        capsuleCount = 0;
+        sparkList.clear();
+        setRandomState(state);
+        trySpawnCapsule(5, 5, 0, -2);
+        ASSERT_EQ(capsuleCount, 1);
+        EXPECT_EQ(capsuleList.current->kind, kind) << "the kind drawn from state " << state;
+        ++checked;
+    }
+}
+
 TEST_F(Capsules, ReleaseStartsAtTheCellWithSparksAndTheBrickVelocity) {
     // Find a generator state whose first draw releases a capsule.
     std::uint32_t state = 1;
