@@ -148,6 +148,22 @@ TEST_F(Capsules, BounceOffWallsAndTop) {
     EXPECT_EQ(right.dx, -4);
 }
 
+TEST_F(Capsules, ReachingAWallExactlyIsNoBounce) {
+    // x 20, x 619 less the width and y 0 are still inside: the capsule flies on.
+    paddleHitX = -1000;
+    struct Case {
+        int x, y, dx, dy;
+    };
+    for (const Case& k :
+         {Case{21, 200, -1, 0}, Case{619 - CAPSULE_WIDTH - 1, 200, 1, 0}, Case{300, 1, 0, -1}}) {
+        capsuleList.clear();
+        Capsule& c = addCapsule(CAPSULE_GUNS, k.x, k.y, k.dx, k.dy);
+        updateCapsules();
+        EXPECT_EQ(c.dx, k.dx) << "no bounce on reaching " << c.x << "," << c.y;
+        EXPECT_EQ(c.dy, k.dy) << "no bounce on reaching " << c.x << "," << c.y;
+    }
+}
+
 TEST_F(Capsules, LostBelow478LessItsHeight) {
     paddleHitX = -1000;
     addCapsule(CAPSULE_GUNS, 300, 478 - CAPSULE_HEIGHT - 1, 0, 1);
@@ -162,16 +178,17 @@ TEST_F(Capsules, LostBelow478LessItsHeight) {
 TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
     // Paddle of 40 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
     // zone runs from x 305 to 335 and from y 450 to 457. Overlap is the centre-distance test of
-    // rectsOverlap, so a capsule 12 high is caught with its top from y 438 to 456.
+    // rectsOverlap, so a capsule 13 high is caught with its top from y 437 to 457.
     paddleX = 100;
+    setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + CAPSULE_CATCH, CAPSULE_WIDTH, 13);
     struct Case {
         int x, y;
         bool caught;
     };
     for (const Case& k :
          {Case{305 - CAPSULE_WIDTH, 445, true}, Case{304 - CAPSULE_WIDTH, 445, false},
-          Case{335, 445, true}, Case{336, 445, false}, Case{320, 445, true}, Case{320, 438, true},
-          Case{320, 437, false}, Case{320, 456, true}, Case{320, 457, false}}) {
+          Case{335, 445, true}, Case{336, 445, false}, Case{320, 445, true}, Case{320, 437, true},
+          Case{320, 436, false}, Case{320, 457, true}, Case{320, 458, false}}) {
         capsuleList.clear();
         capsuleCount = 0;
         score = 0;
@@ -196,12 +213,13 @@ TEST_F(Capsules, PaddleWidthsThroughExpandShrinkAndTiny) {
                           Case{CAPSULE_TINY, 4 * b, b / 2}, Case{CAPSULE_TINY, b, b / 2}}) {
         capsuleList.clear();
         paddleWidth = k.before;
+        input.mouseX = 639;
+        paddleX = 618 - k.before / 2;
         addCapsule(k.kind, 300, 300, 0, 0);
         applyCapsule();
         EXPECT_EQ(paddleWidth, k.after) << "kind " << k.kind << " from " << k.before;
-        // The paddle is placed again at once, inside the walls for its new width.
-        EXPECT_GE(paddleX, paddleWidth / 2 + 21);
-        EXPECT_LE(paddleX, 618 - paddleWidth / 2);
+        // The paddle is placed again at once against the right wall, where the mouse is.
+        EXPECT_EQ(paddleX, 618 - paddleWidth / 2) << "the paddle placed again for its width";
     }
 }
 
