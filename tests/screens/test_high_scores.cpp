@@ -423,6 +423,7 @@ TEST_F(HighScoreTest, MessagesAtTheirPlaces) {
     };
     for (const Case& c : cases) {
         score = c.score;
+        setDrawTarget(nullptr); // the screen paints into its background whatever came before
         highScores::enter();
         for (const auto& t : c.texts) {
             for (const IDirectDrawSurface* s :

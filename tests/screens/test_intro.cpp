@@ -232,7 +232,17 @@ TEST_F(IntroTest, EnterFadesInTheBarsBlackAndLoopsTheWhine) {
     using test_support::describe;
     using test_support::takeSoundCalls;
     EXPECT_EQ(describe(takeSoundCalls()), "loop 0 pan 0 vol 0") << "the whine starts on entering";
+    // The strip in 9: a frame shows the wave on the screen (column 40 starts at y 432).
+    for (int y = 440; y < 475; ++y) {
+        for (int x = 40; x < 600; ++x) {
+            display.backgroundSurface
+                ->pixels[static_cast<std::size_t>(y) * display.backgroundSurface->pitch + x] = 9;
+        }
+    }
+    fillSurface(display.frontSurface, 0);
+    fillSurface(display.backSurface, 0);
     intro::frame();
+    EXPECT_EQ(pixelAt(display.frontSurface, 42, 442), 9) << "an intro frame shows the wave";
     EXPECT_EQ(describe(takeSoundCalls()), "loop 0 pan 0 vol 0")
         << "the whine is looped every frame";
     // Each frame turns the pulse list by one triple and shows its new first in entry 189.
@@ -298,6 +308,8 @@ TEST_F(IntroTest, PaintPlacesBandsBarLinesAndTexts) {
         }
     }
     bandPhase = 0;
+    fillSurface(display.frontSurface, 99); // what was on the screen is cleared first
+    setDrawTarget(nullptr);
     intro::paint();
     const IDirectDrawSurface* front = display.frontSurface;
     // Column 639 carries no text. The first band call moves the phase to 20: offsets

@@ -26,7 +26,19 @@ class MainMenuTest : public ScreenTest {
     }
 };
 
+// Fills the banner and its wobble table with values no rule gives, so that only what a build
+// writes is seen.
+void scrambleBanner() {
+    for (MenuDot& d : menuBanner.dots) {
+        d = MenuDot{-99, -99, -99, -99};
+    }
+    for (WobbleOffset& w : bannerWobble) {
+        w = WobbleOffset{-99, -99};
+    }
+}
+
 TEST_F(MainMenuTest, BannerGeometry) {
+    scrambleBanner();
     buildMenuBanner();
     for (int row = 0; row < BANNER_ROWS; ++row) {
         for (int column = 0; column < BANNER_COLUMNS; ++column) {
@@ -78,7 +90,16 @@ TEST_F(MainMenuTest, BannerGeometry) {
 }
 
 TEST_F(MainMenuTest, StepsMoveEveryDot30DegreesEvery50Ms) {
+    scrambleBanner();
+    lastBannerStep = currentTimeMs();
     mainMenu::enter();
+    // Entering builds the banner and shows its first step at once: dot (0, 0) at phase 30.
+    EXPECT_EQ(dot(0, 0).x, 116) << "entering the menu builds the banner";
+    EXPECT_EQ(dot(0, 0).phase, 30) << "entering the menu takes the banner's first step";
+    EXPECT_EQ(bannerWobble[30].dx, 3) << "entering the menu builds the wobble table";
+    for (const IDirectDrawSurface* s : {display.backgroundSurface, display.frontSurface}) {
+        EXPECT_EQ(pixelAt(s, 119, 42), 200) << "the first banner step is on the screen at once";
+    }
     fillSurface(display.pictureSurface, 3);
     buildMenuBanner();
     lastBannerStep = 0;
@@ -155,6 +176,7 @@ TEST_F(MainMenuTest, PaintRowsAndTheLastScore) {
     };
     for (const Case c : {Case{0, ""}, Case{1, "1"}, Case{170, "170"}, Case{1000005, "1000005"}}) {
         score = c.score;
+        setDrawTarget(nullptr); // the menu paints into its background whatever came before
         mainMenu::enter();
         const IDirectDrawSurface* bg = display.backgroundSurface;
         // "Last Score - " in glyphs advancing 6 and blanks of 2: the digits start at x 69.
@@ -232,6 +254,15 @@ TEST_F(MainMenuTest, FramesTurnThePaletteRanges) {
     display.palette->GetEntries(0, 0, 256, shown);
     EXPECT_EQ(shown[48].peRed, 62) << "the turned entries are applied";
     EXPECT_EQ(shown[207].peRed, 200) << "the turned entries are applied";
+    // The stepped banner reaches both buffers: after the next frame the screen shows what the
+    // background holds in the banner area.
+    mainMenu::frame();
+    for (int y = 37; y < 115; ++y) {
+        for (int x = 112; x < 530; ++x) {
+            ASSERT_EQ(pixelAt(display.frontSurface, x, y), pixelAt(display.backgroundSurface, x, y))
+                << "the banner on the screen at " << x << "," << y;
+        }
+    }
     mainMenu::leave(1);
 }
 

@@ -4,6 +4,7 @@
 #include "screens/intro.h"
 #include "screens/main_menu.h"
 
+#include "audio/sound.h"
 #include "game/game_screen.h"
 #include "screens_fixture.h"
 
@@ -61,6 +62,7 @@ class ScreenFadeTest : public ScreenTest {
                                  "sfont.sbk", "sysfont.sbk"}) {
             writeFile(bank, fontFile({{'A', 5}}));
         }
+        std::filesystem::copy_file(PELLOID_DATA_DIR "/whine.wav", "whine.wav");
         for (const char* picture : {"intro.pcx", "mainmenu.pcx", "highscor.pcx"}) {
             writeFile(picture, onePixelPicture());
         }
@@ -85,7 +87,10 @@ TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
     };
     for (const Case& c : cases) {
         currentScreen = c.id;
+        fillSurface(display.pictureSurface, 5);
         c.enter();
+        EXPECT_EQ(pixelAt(display.pictureSurface, 639, 479), 0)
+            << "the " << c.screen << " clears the picture surface before decoding its picture";
         // The intro's bar entries 48..168 fade in black.
         EXPECT_TRUE(showsThePicturesPalette(0, c.id == SCREEN_INTRO ? 47 : 255))
             << "entering the " << c.screen << " fades in its picture's palette";
@@ -94,8 +99,33 @@ TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
         }
         c.leave(0);
         EXPECT_FALSE(allBlack()) << "leaving the " << c.screen << " without the fade keeps it";
+        if (c.id == SCREEN_INTRO) {
+            ASSERT_NE(soundSlots[SOUND_WHINE], nullptr) << "the intro loads its whine";
+        }
+        for (IDirectDrawSurface* s :
+             {display.frontSurface, display.backSurface, display.backgroundSurface}) {
+            fillSurface(s, 5);
+        }
         c.leave(1);
+        for (int slot = 0; slot < MAX_SOUND_SLOTS; ++slot) {
+            EXPECT_EQ(soundSlots[slot], nullptr)
+                << "leaving the " << c.screen << " frees sound slot " << slot;
+        }
         EXPECT_TRUE(allBlack()) << "leaving the " << c.screen << " fades to black";
+        for (int bank = 0; bank < SPRITE_BANK_COUNT; ++bank) {
+            for (int i = 0; i < MAX_SPRITE_SLOTS; ++i) {
+                ASSERT_EQ(spriteBanks[bank].sprites[i], nullptr)
+                    << "leaving the " << c.screen << " frees its sprite banks";
+            }
+        }
+        for (int y : {0, 240, 479}) {
+            EXPECT_EQ(pixelAt(display.frontSurface, 320, y), 0)
+                << "leaving the " << c.screen << " clears the screen";
+            EXPECT_EQ(pixelAt(display.backSurface, 320, y), 0)
+                << "leaving the " << c.screen << " clears the back buffer";
+            EXPECT_EQ(pixelAt(display.backgroundSurface, 320, y), 0)
+                << "leaving the " << c.screen << " clears the background";
+        }
     }
 }
 
