@@ -333,10 +333,22 @@ TEST_F(HighScoreTest, EnterSavesTheTypedNameAndFramesItsRow) {
     ASSERT_EQ(file.size(), static_cast<std::size_t>(HIGH_SCORE_FILE_SIZE));
     EXPECT_STREQ(reinterpret_cast<const char*>(&file[3 * HIGH_SCORE_RECORD_SIZE]), "play 1");
     EXPECT_EQ(file[3 * HIGH_SCORE_RECORD_SIZE + 40], 125);
-    // The new row is framed in colour 200 on the table's background: y = 170 + 3 * 20.
+    // The new row is framed in colour 200 on the table's background: y = 170 + 3 * 20, lines
+    // from (5, y - 14) to (635, y - 14) and (5, y + 5) to (635, y + 5), sides from y - 14 to
+    // y + 4 at x 5 and 635; nothing of the frame outside them.
     const int y = 230;
-    for (auto [x, row] : {std::pair{5, y - 14}, {635, y - 14}, {320, y + 5}, {5, y + 4}}) {
-        EXPECT_EQ(pixelAt(display.backgroundSurface, x, row), 200) << x << "," << row;
+    for (int row = y - 16; row <= y + 7; ++row) {
+        for (int x = 3; x <= 637; ++x) {
+            const bool onFrame = ((row == y - 14 || row == y + 5) && x >= 5 && x <= 635) ||
+                                 ((x == 5 || x == 635) && row >= y - 14 && row <= y + 4);
+            if (onFrame) {
+                ASSERT_EQ(pixelAt(display.backgroundSurface, x, row), 200)
+                    << "the new row's frame at " << x << "," << row;
+            } else {
+                ASSERT_NE(pixelAt(display.backgroundSurface, x, row), 200)
+                    << "nothing of the frame at " << x << "," << row;
+            }
+        }
     }
     EXPECT_NE(pixelAt(display.backgroundSurface, 5, y + 25), 200); // the next row is not
     highScores::leave(1);

@@ -79,16 +79,31 @@ TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
         int id;
         void (*enter)();
         void (*leave)(int);
+        unsigned enterPeriods;
     };
+    // The menu's paint waits before each of its seven rows and its first frame is presented
+    // (one more period) before the fade.
     const Case cases[] = {
-        {"main menu", SCREEN_MAIN_MENU, mainMenu::enter, mainMenu::leave},
-        {"high scores", SCREEN_HIGH_SCORES, highScores::enter, highScores::leave},
-        {"intro", SCREEN_INTRO, intro::enter, intro::leave},
+        {"main menu", SCREEN_MAIN_MENU, mainMenu::enter, mainMenu::leave, 7 + 1 + 44},
+        {"high scores", SCREEN_HIGH_SCORES, highScores::enter, highScores::leave, 44},
+        {"intro", SCREEN_INTRO, intro::enter, intro::leave, 44},
     };
     for (const Case& c : cases) {
         currentScreen = c.id;
         fillSurface(display.pictureSurface, 5);
+        // Paced by the 17 ms clock, so that every wait is one frame period.
+        display.vblankPacing = 0;
+        display.compatibleMode = 1;
+        display.lastFrameTime = currentTimeMs();
+        std::uint32_t start = currentTimeMs();
         c.enter();
+        EXPECT_EQ(currentTimeMs() - start, c.enterPeriods * 17u)
+            << "entering the " << c.screen << " waits " << c.enterPeriods
+            << " frame periods, 44 of them the fade-in";
+        EXPECT_EQ(pixelAt(display.pictureSurface, 0, 0), 7)
+            << "the " << c.screen << " decodes its picture at (0, 0)";
+        EXPECT_EQ(pixelAt(display.pictureSurface, 1, 0), 0)
+            << "the " << c.screen << " decodes its picture at (0, 0)";
         EXPECT_EQ(pixelAt(display.pictureSurface, 639, 479), 0)
             << "the " << c.screen << " clears the picture surface before decoding its picture";
         // The intro's bar entries 48..168 fade in black.
@@ -106,7 +121,12 @@ TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
              {display.frontSurface, display.backSurface, display.backgroundSurface}) {
             fillSurface(s, 5);
         }
+        start = currentTimeMs();
         c.leave(1);
+        EXPECT_EQ(currentTimeMs() - start, 44u * 17u)
+            << "leaving the " << c.screen << " fades out in 44 frame periods";
+        display.vblankPacing = 1;
+        display.compatibleMode = 0;
         for (int slot = 0; slot < MAX_SOUND_SLOTS; ++slot) {
             EXPECT_EQ(soundSlots[slot], nullptr)
                 << "leaving the " << c.screen << " frees sound slot " << slot;
