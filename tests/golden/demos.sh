@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Kept demos: each NAME.demo must replay with `pelloid-headless --demo` to its recorded final
+# state. A demo pins the data set it was recorded with and every rule of the game, so a
+# deliberate change of either needs the demos recorded again: with UPDATE=1 each NAME.demo is
+# recorded anew from NAME.demo-script (a runner script, start clock 4242, a fresh copy of the
+# data set without a high-score file) instead of being checked.
+set -euo pipefail
+runner="$1"
+data="$2"
+golden="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+for script in "$golden"/*.demo-script; do
+  name=$(basename "$script" .demo-script)
+  if [ "${UPDATE:-0}" = 1 ]; then
+    rm -rf "$work/data"
+    cp -r "$data" "$work/data"
+    rm -f "$work/data/score.dat"
+    "$runner" --data "$work/data" --clock 4242 --script "$script" --record "$golden/$name.demo" \
+      >"$work/$name.log" 2>&1 || { echo "FAIL: $name could not be recorded:"; tail -5 "$work/$name.log"; exit 1; }
+    echo "recorded $name ($(stat -c %s "$golden/$name.demo") bytes)"
+    continue
+  fi
+  if ! "$runner" --data "$data" --demo "$golden/$name.demo" >"$work/$name.log" 2>&1; then
+    echo "FAIL: $name:"
+    cat "$work/$name.log"
+    failures=$((failures + 1))
+  fi
+done
+if [ "$failures" != 0 ]; then
+  echo "A deliberate change of a rule or of the data set? scripts/update-golden.sh records the demos again."
+  exit 1
+fi
+echo ok
