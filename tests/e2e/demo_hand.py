@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays one game by hand in the real window under Xvfb while `pelloid --record` records it:
 the intro, the menu, a game whose paddle follows the ball with a click now and then (bricks
-break, capsules fall), then the paddle waits in a corner until a ball is lost, ESC to the menu
-and ESC to leave. The hand is the window bench's (it reads Xvfb's frame buffer); keys and the
+break, capsules fall), then the paddle keeps away from the ball until one is lost, ESC to the
+menu and ESC to leave. The hand is the window bench's (it reads Xvfb's frame buffer); keys and the
 other clicks are xdotool's.
 
 Usage: demo_hand.py PELLOID DEMO DISPLAY FBDIR SECONDS   (run from the data directory;
@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../bench"))
-from window_bench import PelloidHand, xdotool  # noqa: E402
+from window_bench import PelloidHand, XTest, xdotool  # noqa: E402
 
 
 class FrameBuffer:
@@ -38,6 +38,34 @@ class FrameBuffer:
         self.file.close()
 
 
+class AvoidingHand(PelloidHand):
+    """The same eyes, the other way: the paddle goes to the side away from the falling ball, so
+    that a ball is lost; a click now and then launches a held one."""
+
+    def run(self):
+        hand = XTest(self.display)
+        try:
+            end = time.monotonic() + self.seconds
+            next_click = time.monotonic()
+            while time.monotonic() < end:
+                pixels = self.xvfb.pixels()
+                ball = self.find_ball(pixels)
+                paddle = self.find_paddle(pixels)
+                if ball is not None and paddle is not None:
+                    # Small steps, as a hand moves: a long jump could take the pointer off
+                    # the window, and the focus with it.
+                    away = 60 if ball > 320 else 580
+                    hand.move_by(max(-40, min(40, round((away - paddle) * self.scale))))
+                if time.monotonic() >= next_click:
+                    hand.button(True)
+                    time.sleep(0.05)
+                    hand.button(False)
+                    next_click = time.monotonic() + 1.6
+                time.sleep(0.02)
+        finally:
+            hand.close()
+
+
 def click(env):
     xdotool(env, "mousedown", "1", "sleep", "0.08", "mouseup", "1")
 
@@ -57,12 +85,16 @@ def main():
         hand = PelloidHand(xvfb, display, seconds)
         hand.start()
         hand.wait()
-        xdotool(env, "mousemove_relative", "--", "-1200", "0")  # the paddle waits in a corner
-        click(env)  # a held ball leaves
-        time.sleep(5)
+        avoiding = AvoidingHand(xvfb, display, 6)  # a ball is lost
+        avoiding.start()
+        avoiding.wait()
         xdotool(env, "key", "Escape")  # to the menu
-        time.sleep(1)
-        xdotool(env, "key", "Escape")  # the program ends
+        # ESC on the menu ends the program; a busy machine may take a while to show the menu.
+        for _ in range(30):
+            time.sleep(1)
+            if game.poll() is not None:
+                break
+            xdotool(env, "key", "Escape")
         return game.wait(10)
     finally:
         if game.poll() is None:
