@@ -112,6 +112,22 @@ TEST_F(ScreenMachineTest, ControlReachesTheScreenBeforeItsFlagIsSet) {
     EXPECT_EQ(input.ctrlHeld, 0);
 }
 
+// The window procedure keeps the input state: the cursor's place at every move, SHIFT and CTRL
+// held from their press to their release.
+TEST_F(ScreenMachineTest, MovesAndModifiersReachTheInputState) {
+    SetCursorPos(123, 45);
+    windowProc(nullptr, WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(input.mouseX, 123) << "a mouse move takes the cursor's x";
+    EXPECT_EQ(input.mouseY, 45) << "a mouse move takes the cursor's y";
+    windowProc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_EQ(input.shiftHeld, 1) << "SHIFT is held from its press";
+    EXPECT_EQ(input.ctrlHeld, 0) << "SHIFT is not CTRL";
+    windowProc(nullptr, WM_KEYUP, VK_CONTROL, 0);
+    EXPECT_EQ(input.shiftHeld, 1) << "releasing CTRL leaves SHIFT held";
+    windowProc(nullptr, WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(input.shiftHeld, 0) << "SHIFT is released with its key";
+}
+
 TEST_F(ScreenMachineTest, DeactivationClearsHeldModifiers) {
     windowProc(nullptr, WM_KEYDOWN, VK_CONTROL, 0);
     windowProc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
