@@ -435,6 +435,7 @@ TEST_F(HighScoreTest, MessagesAtTheirPlaces) {
     };
     for (const Case& c : cases) {
         score = c.score;
+        highScoreScreen.showingTable = 1; // left from the last visit
         setDrawTarget(nullptr); // the screen paints into its background whatever came before
         highScores::enter();
         for (const auto& t : c.texts) {
@@ -455,8 +456,17 @@ TEST_F(HighScoreTest, TypedNameAndItsBlinkingCursor) {
     writeCodedScreenFiles();
     writeFile("score.dat", tableFile(defaultScores()));
     score = 125;
+    // What the last visit left behind; entering starts afresh.
+    highScoreScreen.showingTable = 1;
+    highScoreScreen.highlightRow = 3;
+    std::strcpy(highScoreScreen.typedName, "zz");
+    highScoreScreen.typedLength = 2;
+    highScoreScreen.cursorVisible = 1;
+    highScoreScreen.cursorBlinkTime = currentTimeMs();
     highScores::enter();
     ASSERT_EQ(highScoreScreen.enteringName, 1);
+    EXPECT_EQ(highScoreScreen.showingTable, 0) << "entering shows the name entry, not the table";
+    EXPECT_EQ(highScoreScreen.highlightRow, -1) << "entering frames no row";
     highScores::onKey('A');
     highScores::onKey('B'); // without SHIFT: 'b'
     const std::uint32_t start = currentTimeMs();
@@ -491,6 +501,13 @@ TEST_F(HighScoreTest, TypedNameAndItsBlinkingCursor) {
             break;
         }
     }
+    // A removed letter is wiped from both buffers by the strip marked for wiping.
+    highScores::onKey(VK_BACK);
+    highScores::frame();
+    highScores::frame();
+    EXPECT_TRUE(glyphAt(display.frontSurface, 'a', 70, 230)) << "the name after backspace";
+    EXPECT_FALSE(glyphAt(display.frontSurface, 'b', 77, 230))
+        << "the removed letter is wiped from the screen";
     highScores::leave(1);
 }
 
