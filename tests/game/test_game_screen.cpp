@@ -3,6 +3,9 @@
 
 #include "audio/sound.h"
 #include "platform/headless/headless.h"
+#include "video/pcx.h"
+
+#include <unistd.h>
 
 namespace game_test {
 namespace {
@@ -283,6 +286,47 @@ TEST_F(GameScreen, PaintShowsTheBoardAndPausedInTheMiddle) {
         }
     }
     paused = 0;
+}
+
+TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
+    std::memset(boardSet, 0, sizeof boardSet);
+    boardSet[5] = 9;
+    score = 1234;
+    lives = 1;
+    boardIndex = 7;
+    paused = 1;
+    paddleFrame = 2;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(PELLOID_DATA_DIR), 0);
+    game::enter();
+    IDirectDrawSurface* picture =
+        createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    loadPcx(picture, "bigbolt.pcx", PCX_PALETTE_NONE, 0, 0);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(score, 0) << "a game starts with no score";
+    EXPECT_EQ(lives, 3) << "a game starts with three lives";
+    EXPECT_EQ(boardIndex, 0) << "a game starts on board 1";
+    EXPECT_EQ(cellAt(5, 0), 9) << "a game starts on board 1";
+    EXPECT_EQ(paused, 0) << "a game starts unpaused";
+    EXPECT_EQ(paddleFrame, 0) << "the paddle starts on its first frame";
+    EXPECT_EQ(trackTarget, display.backSurface) << "full screen: drawing goes to the back buffer";
+    EXPECT_EQ(restoreSource, display.backgroundSurface) << "erasing restores the board picture";
+    // The bolt is x 0, y 0, 159 wide and 479 high of bigbolt.pcx, in sprite 1 of bank 2.
+    const Sprite* bolt = spriteBanks[BOLT_SPRITE_BANK].sprites[BOLT_SPRITE];
+    ASSERT_NE(bolt, nullptr) << "the bolt is cut into bank 2";
+    ASSERT_NE(bolt->surface, nullptr) << "the bolt is cut into bank 2";
+    EXPECT_EQ(bolt->width, 159) << "the bolt is 159 wide";
+    EXPECT_EQ(bolt->height, 479) << "the bolt is 479 high";
+    int differing = 0;
+    for (int y = 0; y < 479; y += 3) {
+        for (int x = 0; x < 159; ++x) {
+            differing += pixelAt(bolt->surface, x, y) != pixelAt(picture, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "the bolt is cut from the top-left corner of bigbolt.pcx";
+    picture->Release();
+    clearGameLists();
 }
 
 TEST_F(GameScreen, PaddleFollowsTheMouseWithinItsRange) {
