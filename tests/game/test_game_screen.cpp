@@ -131,6 +131,17 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
     }
 }
 
+TEST_F(GameScreen, AFrameWithoutABallCostsALife) {
+    cellAt(0, 0) = 1;
+    bricksLeft = 1;
+    std::memset(boardSet, 0, sizeof boardSet);
+    boardSet[0] = 1;
+    game::frame();
+    EXPECT_EQ(lives, 2) << "the frame after the last ball is lost costs a life";
+    ASSERT_EQ(ballList.size(), 1) << "the level starts again with one ball";
+    EXPECT_EQ(ballList.head->held, 1) << "the new ball rests on the paddle";
+}
+
 TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
     // The paddle moves to the mouse at 500 in this frame; the falling ball still meets it at
     // 320, where it stood, and the next frame's objects meet it at 500.
