@@ -44,6 +44,39 @@ TEST_F(GameScreen, PausedFrameMovesNothing) {
     EXPECT_EQ(input.mouseButton, 1);
 }
 
+TEST_F(GameScreen, PauseAndResumeFadeOutAndInByTensEveryFrame) {
+    // Pausing fades the whole palette out by 10 a frame, paints, and fades it in the same way;
+    // resuming does the same. Colour 0 is the brightest, so a fade that left it out would end
+    // sooner.
+    const auto setPalettes = [] {
+        for (int i = 0; i < 256; ++i) {
+            const std::uint8_t v = i == 0 ? 255 : 90;
+            currentPalette[i] = PALETTEENTRY{v, v, v, 0};
+            targetPalette[i] = PALETTEENTRY{v, v, v, 0};
+        }
+    };
+    for (int resume : {0, 1}) {
+        setPalettes();
+        setHeadlessClock(30000);
+        paused = 1 - resume;
+        fadePalette(1, 10, 0, 255, FADE_OUT);
+        paintCurrentScreen();
+        fadePalette(1, 10, 0, 255, FADE_IN);
+        const std::uint32_t expected = currentTimeMs() - 30000;
+        ASSERT_GT(expected, 26u * 1000 / 70) << "two fades of 26 frames or more take time";
+        setPalettes();
+        setHeadlessClock(30000);
+        paused = resume;
+        game::onKey('P');
+        EXPECT_EQ(paused, 1 - resume);
+        EXPECT_EQ(currentTimeMs() - 30000, expected)
+            << (resume == 1 ? "resuming" : "pausing")
+            << " fades all 256 colours out and in by 10 every frame";
+        EXPECT_EQ(currentPalette[0].peRed, 255) << "the palette is whole again";
+    }
+    paused = 0;
+}
+
 TEST_F(GameScreen, ControlKeysChangeThePaddle) {
     paddleWidth = BASE_WIDTH / 2;
     game::onKey(VK_F4);
@@ -314,7 +347,25 @@ TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
     IDirectDrawSurface* picture =
         createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
     loadPcx(picture, "bigbolt.pcx", PCX_PALETTE_NONE, 0, 0);
+    IDirectDrawSurface* field =
+        createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    loadPcx(field, "mbbkgrnd.pcx", PCX_PALETTE_NONE, 0, 0);
     ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(std::string(spriteBanks[BRICK_SPRITE_BANK].fileName), "mball2.sbk")
+        << "bank 0 holds the game's sprites";
+    EXPECT_EQ(spriteBanks[BRICK_SPRITE_BANK].useVideoMemory, 1)
+        << "the game's sprites are kept in video memory";
+    EXPECT_EQ(std::string(spriteBanks[1].fileName), "thefont.sbk") << "bank 1 holds the font";
+    EXPECT_EQ(spriteBanks[1].useVideoMemory, 0) << "the font is kept in system memory";
+    EXPECT_EQ(currentBank, BRICK_SPRITE_BANK) << "the game draws from bank 0";
+    int fieldDiffers = 0;
+    for (int y = 0; y < 480; y += 7) {
+        for (int x = 0; x < 640; ++x) {
+            fieldDiffers += pixelAt(display.pictureSurface, x, y) != pixelAt(field, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(fieldDiffers, 0) << "the play-field picture is mbbkgrnd.pcx at 0, 0";
+    field->Release();
     EXPECT_EQ(score, 0) << "a game starts with no score";
     EXPECT_EQ(lives, 3) << "a game starts with three lives";
     EXPECT_EQ(boardIndex, 0) << "a game starts on board 1";
