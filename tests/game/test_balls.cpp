@@ -273,12 +273,13 @@ TEST_F(Balls, CatchHoldsTheBallWithinTheLimit) {
 }
 
 TEST_F(Balls, HeldBallLaunchesOnTheClickButStaysThisFrame) {
-    Ball& b = addBall(316, 442, 0, 0);
+    Ball& b = addBall(316, 300, 0, 0);
     b.held = 1;
     b.heldOffset = -4;
     paddleX = 330;
     updateBalls();
-    EXPECT_EQ(b.x, 326);
+    EXPECT_EQ(b.x, 326) << "a held ball keeps its offset from the paddle's centre";
+    EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE) << "a held ball lies on the paddle";
     EXPECT_EQ(ballHeld, 1);
     EXPECT_EQ(b.held, 1);
     clickedThisFrame = 1;

@@ -175,6 +175,36 @@ TEST_F(GameScreen, AFrameWithoutABallCostsALife) {
     EXPECT_EQ(ballList.head->held, 1) << "the new ball rests on the paddle";
 }
 
+TEST_F(GameScreen, FrameFlipsOnlyInFullScreenAndForgetsTheHeldBall) {
+    cellAt(0, 0) = 1;
+    for (int windowed : {0, 1}) {
+        clearGameLists();
+        bricksLeft = 1;
+        display.windowed = windowed;
+        addBall(300, 200, 3, -4);
+        ballHeld = 1;
+        const int list = currentDirtyList;
+        game::frame();
+        EXPECT_EQ(currentDirtyList != list, windowed == 0)
+            << "the frame is presented by a flip only in full screen (windowed " << windowed << ")";
+        EXPECT_EQ(ballHeld, 0) << "a frame without a held ball shows the plain paddle";
+    }
+}
+
+TEST_F(GameScreen, AStruckExplosiveBrickExplodesLaterInTheSameFrame) {
+    cellAt(2, 5) = BRICK_EXPLOSIVE;
+    cellAt(0, 0) = 1;
+    bricksLeft = 2;
+    capsuleCount = 1;
+    addBall(90, 134, 0, -4);
+    game::frame();
+    EXPECT_EQ(explosionQueue.size(), 0) << "the frame takes the queued explosion";
+    ASSERT_EQ(brickAnimList.size(), 1) << "the struck brick's explosion runs";
+    EXPECT_EQ(brickAnimList.head->kind, 1) << "the struck brick's explosion runs";
+    EXPECT_EQ(cellExploding[2 + 20 * 5], 1) << "the struck brick's explosion runs";
+    EXPECT_EQ(score, 10 + 4) << "the strike scores 2 x speed 5, the explosion 4";
+}
+
 TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
     // The paddle moves to the mouse at 500 in this frame; the falling ball still meets it at
     // 320, where it stood, and the next frame's objects meet it at 500.
