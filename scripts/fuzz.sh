@@ -48,7 +48,12 @@ for target in build/fuzz/fuzz/fuzz_*; do
     fuzz_demo) seed_demos "$name" ;;
     *) seed_corpus "$name" ;;
   esac
-  args=(-seed=1 -max_len=400000 -rss_limit_mb=2048)
+  # Inputs up to the largest data file; pictures up to 16 KB: a full-screen picture (up to
+  # 260 KB) costs a run 15 times what the other readers' files do, and a short one reaches the
+  # same decoder paths (runs, clipping, a file ending early, the palette at its end).
+  max_len=400000
+  [ "$name" = fuzz_pcx ] && max_len=16384
+  args=(-seed=1 -max_len="$max_len" -rss_limit_mb=2048)
   if [ "$mode" = time ]; then
     args+=(-max_total_time="$amount")
   else
