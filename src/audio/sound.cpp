@@ -16,6 +16,7 @@ double panScale = 1.0;
 
 namespace {
 
+// See NOT-BUGS.md, ""Direct X" in the texts".
 const char CAPTION[] = "Pelloid";
 const char ALLOCATED_TEXT[] =
     "Another Windows application has control of the sound system. \nABORT will exit.  RETRY "

@@ -208,6 +208,7 @@ void moveFreeBall(Ball& ball) {
     capsuleLaunchDy = ball.dy / 2;
     probeVertically(ball, w, h);
     probeHorizontally(ball, w, h);
+    // See NOT-BUGS.md, "Long rallies weaken every brick".
     if (ball.bouncesSincePaddle > WEAKEN_AFTER_BOUNCES) {
         weakenAllBricks();
         ball.bouncesSincePaddle = 0;

@@ -275,6 +275,7 @@ void releaseHeldBalls() {
     } while (ballList.next() == 1);
 }
 
+// See NOT-BUGS.md, "Ball splits have no limit".
 void splitBalls() {
     if (ballList.first() == 1) {
         do {

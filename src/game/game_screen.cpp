@@ -137,6 +137,7 @@ void testBoardCleared() {
     }
 }
 
+// See NOT-BUGS.md, "Seven bullets".
 // A press is taken once: it fires the guns now and launches held balls in the next frame.
 void takeMouseClick() {
     if (input.mouseButton == 1) {
@@ -206,6 +207,7 @@ void paint() {
     }
 }
 
+// See NOT-BUGS.md, "Frames, not seconds".
 void frame() {
     if (paused == 1) {
         rotatePalette(PAUSED_CYCLE_MS);
@@ -244,6 +246,7 @@ void frame() {
     takeMouseClick();
 }
 
+// See NOT-BUGS.md, "Debug keys in the game".
 void onKey(int virtualKey) {
     const int key = virtualKey & 0xFF;
     if (paused == 1) {

@@ -59,6 +59,7 @@ void updateScorePanel() {
     if (score == scoreShown) {
         return;
     }
+    // See NOT-BUGS.md, "The score wraps".
     if (static_cast<std::uint32_t>(score) > 999999999u) {
         score = 0;
     }

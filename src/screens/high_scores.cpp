@@ -30,6 +30,7 @@ struct DefaultRow {
     const char* name;
 };
 
+// See NOT-BUGS.md, ""Direct X" in the texts".
 // Read together, the rows make a short dedication.
 const DefaultRow DEFAULT_ROWS[HIGH_SCORE_COUNT] = {
     {150, " **** Pelloid for Linux, our team ****"},
@@ -81,6 +82,7 @@ void showTable() {
     fadePalette(1, 6, 0, 255, FADE_IN);
 }
 
+// See NOT-BUGS.md, "A full name field waits".
 void appendTyped(char ch) {
     if (highScoreScreen.typedLength >= MAX_TYPED_NAME) {
         waitFrames(1);
@@ -166,6 +168,7 @@ int insertHighScore(const char* name, std::uint32_t newScore) {
     if (newScore < entries[HIGH_SCORE_COUNT - 1].score) {
         return -1;
     }
+    // See NOT-BUGS.md, "Ties go below".
     // Equal scores already in the table stay below the new one.
     int position = HIGH_SCORE_COUNT - 1;
     while (position >= 0 && entries[position].score <= newScore) {

@@ -132,6 +132,7 @@ IntroReport introReport() {
     return {"HARDWARE ACCELERATION FOUND", "AND SUPPORTED"};
 }
 
+// See NOT-BUGS.md, "The scroller starts with the text's second character".
 void stepIntroScroller() {
     selectFontBank(1);
     scrollShift += SCROLL_STEP;
@@ -269,6 +270,7 @@ void paint() {
 }
 
 void frame() {
+    // See NOT-BUGS.md, "The intro's whine is started every frame".
     // A sound that still plays goes on; after a focus change, which reloads every sound,
     // this starts the whine again.
     playSoundLooped(SOUND_WHINE, 0, 0, 0);

@@ -46,6 +46,7 @@ void drawLabel(int x, int y, const std::string& text) {
     drawText(x, y, static_cast<int>(text.size()), text.c_str());
 }
 
+// See NOT-BUGS.md, "The menu's big lines are centred at x 317".
 void drawCentredLabel(int y, const std::string& text) {
     drawTextCentred(317, y, static_cast<int>(text.size()), text.c_str());
 }
@@ -169,6 +170,7 @@ void paint() {
     copyWholeSurface(display.backgroundSurface, display.pictureSurface);
     setDrawTarget(display.backgroundSurface);
     selectFontBank(2);
+    // See NOT-BUGS.md, "The menu paints in seven frame periods".
     // One frame period before each row, the score row included when it is not drawn.
     waitFrames(1);
     if (score != 0) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+// See NOT-BUGS.md, "The first screen is the intro".
 int currentScreen = SCREEN_MAIN_MENU;
 int nextScreen = SCREEN_MAIN_MENU;
 int screenChangePending = 0;
@@ -74,6 +75,7 @@ void leaveCurrentScreen(int full) {
     }
 }
 
+// See NOT-BUGS.md, "One screen change per frame".
 void requestScreenChange(int id) {
     nextScreen = id;
     screenChangePending = 1;
@@ -131,6 +133,7 @@ void firstFrameInit() {
         display.vblankPacing = 0;
     } else {
         const std::uint32_t t0 = currentTimeMs();
+        // See NOT-BUGS.md, "Half a second of black at start".
         for (int i = 0; i < REFRESH_TEST_BLANKS; ++i) {
             display.directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
         }

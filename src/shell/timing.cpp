@@ -24,6 +24,7 @@ int tableIndex(int angle) {
 }
 } // namespace
 
+// See NOT-BUGS.md, "The clock may jump back".
 std::uint32_t currentTimeMs() {
     if (usePerformanceCounter == 0) {
         return timeGetTime();
@@ -45,6 +46,7 @@ std::uint32_t currentTimeMs() {
     return static_cast<std::uint32_t>(counter) / ticksPerMs;
 }
 
+// See NOT-BUGS.md, "The clock may jump back".
 int intervalElapsed(std::uint32_t start, std::uint32_t duration) {
     const std::uint32_t now = currentTimeMs();
     if (start > now) {
@@ -56,6 +58,7 @@ int intervalElapsed(std::uint32_t start, std::uint32_t duration) {
     return 1;
 }
 
+// See NOT-BUGS.md, "A small random generator".
 int randomNext() {
     generatorState = generatorState * 214013u + 2531011u;
     return static_cast<int>((generatorState >> 16) & 0x7FFFu);
@@ -65,6 +68,7 @@ int randomBelow(int n) {
     return randomNext() % n;
 }
 
+// See NOT-BUGS.md, "300 games".
 void seedRandom() {
     generatorState = timeGetTime() % 300u;
 }
@@ -77,6 +81,7 @@ std::uint32_t randomState() {
     return generatorState;
 }
 
+// See NOT-BUGS.md, "Short pi".
 void buildTrigTables() {
     for (int i = 0; i <= 360; ++i) {
         const double radians = i * 3.14159 / 180;

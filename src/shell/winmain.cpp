@@ -226,6 +226,7 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetCapture(window);
         input.mouseButton = 2;
         return 0;
+    // See NOT-BUGS.md, "A click shorter than a frame".
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         ReleaseCapture();

@@ -49,6 +49,7 @@ int createBackgroundSurface() {
 
 } // namespace
 
+// See NOT-BUGS.md, ""Direct X" in the texts".
 int initFullScreenDisplay(HINSTANCE instance, int showCmd) {
     if (!createMainWindow(instance, showCmd)) {
         return 0;

@@ -1,5 +1,6 @@
 // PCX pictures: the 128-byte header gives the size, the run-length-encoded pixels follow, and
 // the last 768 bytes hold the palette. Only the pixel values are interpreted.
+// See NOT-BUGS.md, "Pictures are read by their size alone".
 #include "video/pcx.h"
 
 #include "video/palette.h"

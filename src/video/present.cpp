@@ -59,6 +59,7 @@ void drawTracked(int index, int x, int y, DWORD flags) {
     markDirty(x, y, x + sprite->width, y + sprite->height);
 }
 
+// See NOT-BUGS.md, "The update list is sorted by selection sort".
 // Selection sort on left + top, rectangles and keys moved together.
 void sortUpdateRects() {
     const int n = updateList.count;
@@ -216,6 +217,7 @@ void presentUpdateRects() {
 // A period ends once the clock reaches the last frame time plus 17 ms, or has jumped back below
 // it (the clock wrapped); the sum wraps like the clock does. The program sleeps rather than
 // spins, and the front surface is shown at every wait, even one that needs no sleep.
+// See NOT-BUGS.md, "The clock may jump back".
 void waitFrames(int n) {
     for (int i = 0; i < n; ++i) {
         if (display.vblankPacing == 1) {

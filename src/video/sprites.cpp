@@ -38,6 +38,7 @@ bool validSpriteSize(std::int64_t width, std::int64_t height) {
     std::exit(1);
 }
 
+// See NOT-BUGS.md, "Missing files are quiet".
 // The whole bank file; a bank that cannot be read ends the program.
 std::vector<std::uint8_t> readBankFile(const char* fileName) {
     std::FILE* f = std::fopen(fileName, "rb");

@@ -2,6 +2,7 @@
 // window, its message queue and window procedure, virtual-key codes, message boxes, the
 // cursor, the millisecond clocks and the single-instance lock. Names and codes follow the
 // platform the game expects; the inner working is ours and runs on either backend.
+// See NOT-BUGS.md, "The platform's names".
 #pragma once
 
 #include <cstdint>
