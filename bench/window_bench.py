@@ -17,7 +17,7 @@ scenario; the figures are listed per repetition with their mean.
 
 Usage: window_bench.py --pelloid BUILD/pelloid [--games pelloid,lbreakout2,lbreakouthd]
        [--seconds 20] [--repeat 2] [--starts 2] [--display :131] [--screen 1280x1024]
-       [--shots DIR]
+       [--shots DIR] [--record]
 """
 import argparse
 import ctypes
@@ -450,8 +450,11 @@ PEERS = {
 }
 
 
-def argv_of(name, args):
-    return [args.pelloid] if name == "pelloid" else [PEERS[name]]
+def argv_of(name, args, home):
+    if name != "pelloid":
+        return [PEERS[name]]
+    # --record: the cost of recording a demo (written in the run's fresh home).
+    return [args.pelloid] + (["--record", os.path.join(home, "bench.demo")] if args.record else [])
 
 
 def start_line(game, start, lit):
@@ -542,6 +545,8 @@ def main():
     parser.add_argument("--display", default=":131")
     parser.add_argument("--screen", default="1280x1024")
     parser.add_argument("--shots", help="directory for a screenshot at each measurement")
+    parser.add_argument("--record", action="store_true",
+                        help="Pelloid records each run as a demo (pelloid --record)")
     args = parser.parse_args()
     SHOTS["dir"] = args.shots
     if args.shots:
@@ -566,7 +571,7 @@ def main():
             # the start.
             for run in range(args.repeat + args.starts):
                 home = tempfile.mkdtemp(prefix="pelloid-bench-home-")
-                game = Game(name, argv_of(name, args), environment(args, home))
+                game = Game(name, argv_of(name, args, home), environment(args, home))
                 try:
                     start, lit = game.launch(xvfb)
                     for _ in range(3):
