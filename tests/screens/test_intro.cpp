@@ -126,6 +126,33 @@ TEST_F(IntroTest, NewCharactersEnterAtTheRightAndTheStripMovesLeft) {
     intro::leave(0);
 }
 
+// Each step moves the strip (40, 440)-(639, 475) of the background 4 pixels left to x 36; the
+// four columns 635..638 keep what they held, and nothing outside the strip moves.
+TEST_F(IntroTest, TheScrollStripMovesFourPixelsLeft) {
+    writeIntroFiles({{'W', 9}});
+    intro::enter();
+    IDirectDrawSurface* bg = display.backgroundSurface;
+    auto colourAt = [](int x, int y) { return static_cast<std::uint8_t>(1 + (x * 7 + y) % 250); };
+    for (int y = 430; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            bg->pixels[static_cast<std::size_t>(y) * bg->pitch + x] = colourAt(x, y);
+        }
+    }
+    scrollShift = 0;
+    glyphAdvance = 100; // no new character in this step
+    stepIntroScroller();
+    for (int y = 430; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool strip = y >= 440 && y < 475 && x >= 36 && x < 635;
+            const int expected = strip ? colourAt(x + 4, y) : colourAt(x, y);
+            ASSERT_EQ(pixelAt(bg, x, y), expected)
+                << "scroll strip step at " << x << "," << y
+                << (strip ? ": moved from 4 to the right" : ": outside the moving strip");
+        }
+    }
+    intro::leave(0);
+}
+
 TEST_F(IntroTest, BarsSweepAndFade) {
     std::memset(currentPalette, 0, sizeof(currentPalette));
     copperPhase = 90;
@@ -374,9 +401,9 @@ TEST_F(IntroTest, WaveColumnsFollowTheSineCurve) {
         fillSurface(display.frontSurface, 0);
         fillSurface(display.backSurface, 0);
         fillSurface(display.backgroundSurface, 0);
-        // The strip: its top row in 9, the rest in 8; x 35..39 and 600.. stay 0.
+        // The whole strip row band: its top row in 9, the rest in 8.
         for (int y = 440; y < 475; ++y) {
-            for (int x = 40; x < 600; ++x) {
+            for (int x = 0; x < 640; ++x) {
                 display.backgroundSurface
                     ->pixels[static_cast<std::size_t>(y) * display.backgroundSurface->pitch + x] =
                     y == 440 ? 9 : 8;
