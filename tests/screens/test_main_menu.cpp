@@ -143,6 +143,10 @@ TEST_F(MainMenuTest, StepsMoveEveryDot30DegreesEvery50Ms) {
     EXPECT_EQ(pixelAt(display.backgroundSurface, 112, 37), 3);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 529, 114), 3);
     EXPECT_NE(pixelAt(display.backgroundSurface, 530, 114), 3);
+    for (auto [x, y] : {std::pair{111, 50}, {112, 36}, {300, 115}, {530, 50}}) {
+        EXPECT_NE(pixelAt(display.backgroundSurface, x, y), 3)
+            << "the banner step copies only the area (112, 37)-(530, 115): " << x << "," << y;
+    }
     // Both buffers will restore the banner area.
     for (const DirtyRectList& list : dirtyLists) {
         ASSERT_EQ(list.count, 1);
