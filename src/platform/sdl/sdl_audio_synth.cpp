@@ -6,6 +6,7 @@
 // complete, and until then the MIDI streams stand still. Without any SoundFont there is no music
 // and one line on stderr.
 #include "platform/backend_audio.h"
+#include "platform/sdl/sdl_soundfont.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,16 +29,6 @@ namespace {
 // near -26 dBFS RMS with peaks near -7 dBFS, about 5 dB under the sound effects (the songs are
 // balanced against it: change both together).
 constexpr double SYNTH_GAIN = 0.6;
-
-const char* const SOUNDFONT_DIRECTORIES[] = {
-    "/usr/share/sounds/sf2",
-    "/usr/share/soundfonts",
-    "/usr/local/share/sounds/sf2",
-    "/usr/local/share/soundfonts",
-};
-// Best first: the full General MIDI set, the small one, whatever the system calls its default.
-const char* const SOUNDFONT_NAMES[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "default-GM.sf2",
-                                       "default.sf2"};
 
 // Samples are read from the SoundFont only for the instruments some channel has selected
 // (FluidSynth's dynamic sample loading): the whole General MIDI set would hold 150 MB. The
@@ -93,19 +84,12 @@ bool readable(const std::string& path) {
 }
 
 std::string findSoundFont() {
-    const char* chosen = std::getenv("PELLOID_SOUNDFONT");
-    if (chosen != nullptr && *chosen != '\0') {
-        return chosen;
+    std::string complaint;
+    std::string path = chooseSoundFont(std::getenv("PELLOID_SOUNDFONT"), readable, complaint);
+    if (!complaint.empty()) {
+        std::fprintf(stderr, "%s\n", complaint.c_str());
     }
-    for (const char* name : SOUNDFONT_NAMES) {
-        for (const char* directory : SOUNDFONT_DIRECTORIES) {
-            const std::string path = std::string(directory) + "/" + name;
-            if (readable(path)) {
-                return path;
-            }
-        }
-    }
-    return {};
+    return path;
 }
 
 // What a run of bank selects, program changes and first notes asks of the synthesizer.
