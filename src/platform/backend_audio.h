@@ -31,6 +31,10 @@ using BackendAudioRender = void (*)(float* out, int frames);
 BackendAudioResult backendOpenAudio(BackendAudioRender render);
 // Stops the calls and closes the output. Never called while the render lock is held.
 void backendCloseAudio();
+// Rests the open output (`rest` set: the render is no longer called and the device costs no
+// processor time) or wakes it (the render is called again from the next buffer on). Called on
+// the main thread, never with the render lock held; closing a resting output wakes it first.
+void backendRestAudio(bool rest);
 // True when the open output stopped by itself (its device went away).
 bool backendAudioLost();
 // The virtual output renders the time that passed on the virtual clock since it last did;

@@ -131,12 +131,25 @@ void gainsForPanVolume(LONG pan, LONG volume, float* left, float* right) {
     *right = static_cast<float>(level * rightLevel);
 }
 
+namespace {
+
+bool audible(const IDirectSoundBuffer& buffer) {
+    return buffer.playing && !buffer.lost && buffer.device != nullptr;
+}
+
+} // namespace
+
 void mixSoundBuffers(float* out, int frames) {
     for (IDirectSoundBuffer* buffer : allBuffers) {
-        if (buffer->playing && !buffer->lost && buffer->device != nullptr) {
+        if (audible(*buffer)) {
             mixBuffer(*buffer, out, frames);
         }
     }
+}
+
+bool soundBuffersSilent() {
+    return std::none_of(allBuffers.begin(), allBuffers.end(),
+                        [](const IDirectSoundBuffer* buffer) { return audible(*buffer); });
 }
 
 void loseAllSoundBuffers() {
@@ -367,6 +380,7 @@ HRESULT IDirectSoundBuffer::Play(DWORD, DWORD, DWORD flags) {
         looping = (flags & DSBPLAY_LOOPING) != 0;
         playing = true;
     }
+    wakeAudioOutput();
     backendSoundCall(this, looping ? BackendSoundOp::Loop : BackendSoundOp::Play, pan, volume);
     return DS_OK;
 }

@@ -129,6 +129,8 @@ HRESULT DirectSoundCreate(void* guid, IDirectSound** device, void* outer);
 // ---- Ours, for the audio output, the backends and the tests.
 // Adds every playing buffer into `out` (stereo frames); called by the output with its lock.
 void mixSoundBuffers(float* out, int frames);
+// True when no buffer plays (with the render lock held).
+bool soundBuffersSilent();
 // Marks every sound buffer lost, as when another program takes the sound card.
 void loseAllSoundBuffers();
 // Left and right gains for a pan and a volume in hundredths of a decibel: the volume

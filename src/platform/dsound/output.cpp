@@ -7,12 +7,15 @@
 #include "platform/win/faults.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 std::recursive_mutex renderLock;
 int outputUsers = 0;
 bool deviceOpen = false;
+bool resting = false;                 // main thread only
+std::atomic<bool> foundSilent{false}; // written under renderLock
 
 // The faults that take the sound device away take the music's output with it, as a missing
 // or busy sound card would.
@@ -64,6 +67,8 @@ BackendAudioResult acquireAudioOutput() {
             return result;
         }
         deviceOpen = true;
+        resting = false;
+        foundSilent = false;
     }
     ++outputUsers;
     return BackendAudioResult::Ok;
@@ -77,6 +82,7 @@ void releaseAudioOutput() {
     if (outputUsers == 0 && deviceOpen) {
         backendCloseAudio();
         deviceOpen = false;
+        resting = false;
     }
 }
 
@@ -94,6 +100,8 @@ bool reopenAudioOutput() {
     // A failed reopen leaves the users holding a closed output; the next acquire tries again.
     BackendAudioResult result{};
     deviceOpen = openBackendOutput(DemoResult::AudioReopen, result);
+    resting = false;
+    foundSilent = false;
     return deviceOpen;
 }
 
@@ -109,4 +117,27 @@ void renderAudioOutput(float* out, int frames) {
             out[i] = std::clamp(out[i], -1.0f, 1.0f);
         }
     }
+    foundSilent = soundBuffersSilent() && midiStreamsSilent();
+}
+
+void restAudioOutputWhenSilent() {
+    if (deviceOpen && !resting && foundSilent) {
+        resting = true;
+        backendRestAudio(true);
+    }
+}
+
+void wakeAudioOutput() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(renderLock);
+        foundSilent = false;
+    }
+    if (resting) {
+        resting = false;
+        backendRestAudio(false);
+    }
+}
+
+bool audioOutputResting() {
+    return resting;
 }

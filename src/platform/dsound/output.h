@@ -19,6 +19,18 @@ bool audioOutputOpen();
 // fails (the output then stays closed until the next acquire).
 bool reopenAudioOutput();
 
+// With nothing to play the output rests: its device stops asking for frames, so a still screen
+// costs no processor time. Only the main thread rests and wakes it; the render only notes that
+// it found nothing playing, under the lock, and every start clears that note under the same
+// lock before waking the output, so a start is never followed by a rest it did not see.
+// Called at every frame boundary: rests the output when its last render found nothing to play.
+void restAudioOutputWhenSilent();
+// A sound buffer or a MIDI stream was just marked playing (called without the lock): the
+// output plays again from its next buffer.
+void wakeAudioOutput();
+// True while the output rests.
+bool audioOutputResting();
+
 // The lock shared with the render callback (recursive: the MIDI done-callback queues buffers
 // from inside the render). Taking it first lets the virtual output catch up with its clock.
 class AudioLock {

@@ -16,6 +16,8 @@ std::atomic<BackendAudioRender> openRender{nullptr};
 std::uint32_t openedAtMs = 0;
 std::uint64_t framesRendered = 0;
 bool catchingUp = false;
+std::atomic<bool> resting{false};
+std::atomic<std::uint64_t> renderCalls{0};
 
 // The render thread, when one runs.
 std::thread renderThread;
@@ -45,7 +47,8 @@ void renderLoop() {
         {
             std::lock_guard<std::mutex> lock(threadRenderLock);
             const BackendAudioRender render = openRender.load();
-            if (render != nullptr) {
+            if (render != nullptr && !resting.load()) {
+                ++renderCalls;
                 render(scratch, 512);
             }
         }
@@ -83,6 +86,14 @@ std::uint64_t headlessSynthFrames() {
     return synthFrames;
 }
 
+bool headlessAudioResting() {
+    return resting.load();
+}
+
+std::uint64_t headlessAudioRenderCalls() {
+    return renderCalls.load();
+}
+
 bool headlessAudioOpen() {
     return openRender.load() != nullptr;
 }
@@ -104,8 +115,18 @@ void stopHeadlessAudioThread() {
 BackendAudioResult backendOpenAudio(BackendAudioRender render) {
     openedAtMs = backendTimeMs();
     framesRendered = 0;
+    resting = false;
     openRender.store(render);
     return BackendAudioResult::Ok;
+}
+
+// A resting output lets the virtual time pass unrendered: it would render nothing.
+void backendRestAudio(bool rest) {
+    if (!rest && resting.load()) {
+        const std::uint64_t elapsedMs = static_cast<std::uint32_t>(backendTimeMs() - openedAtMs);
+        framesRendered = std::max(framesRendered, elapsedMs * AUDIO_OUTPUT_RATE / 1000);
+    }
+    resting = rest;
 }
 
 void backendCloseAudio() {
@@ -120,7 +141,7 @@ bool backendAudioLost() {
 
 void backendAudioCatchUp() {
     const BackendAudioRender render = openRender.load();
-    if (render == nullptr || threadRunning.load() || catchingUp) {
+    if (render == nullptr || threadRunning.load() || catchingUp || resting.load()) {
         return;
     }
     const std::uint64_t elapsedMs = static_cast<std::uint32_t>(backendTimeMs() - openedAtMs);
@@ -135,6 +156,7 @@ void backendAudioCatchUp() {
     framesRendered = target;
     while (frames > 0) {
         const int n = static_cast<int>(std::min<std::uint64_t>(frames, 1 << 20));
+        ++renderCalls;
         render(nullptr, n);
         frames -= static_cast<std::uint64_t>(n);
     }

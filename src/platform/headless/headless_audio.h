@@ -38,6 +38,9 @@ std::vector<std::uint32_t> headlessSynthPrepared();
 std::uint64_t headlessSynthFrames();
 
 bool headlessAudioOpen();
+// True while the output rests (nothing to play); how often the output has rendered so far.
+bool headlessAudioResting();
+std::uint64_t headlessAudioRenderCalls();
 
 // Runs the output's render on a thread of its own, as a real device does, instead of following
 // the virtual clock (the tests use it to check the locking between the two threads).

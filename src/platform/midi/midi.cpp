@@ -279,6 +279,10 @@ void renderMidiStreams(float* out, int frames) {
     }
 }
 
+bool midiStreamsSilent() {
+    return blockTaken == MIDI_BLOCK_FRAMES && !anythingToRender();
+}
+
 MMRESULT midiStreamOpen(HMIDISTRM* stream, UINT* deviceId, DWORD streams, DWORD_PTR callback,
                         DWORD_PTR instance, DWORD flags) {
     if (stream == nullptr || streams != 1) {
@@ -423,8 +427,11 @@ MMRESULT midiStreamRestart(HMIDISTRM stream) {
         programs = instrumentMessages(*stream);
     }
     backendSynthPrepare(programs.data(), static_cast<int>(programs.size()));
-    AudioLock lock;
-    stream->running = true;
+    {
+        AudioLock lock;
+        stream->running = true;
+    }
+    wakeAudioOutput();
     return MMSYSERR_NOERROR;
 }
 

@@ -112,3 +112,6 @@ constexpr int MIDI_BLOCK_FRAMES = 64;
 // Plays the running streams for `frames` output frames and adds the synthesizer's sound to
 // `out` (null: let the time pass only). Called by the output with its lock held.
 void renderMidiStreams(float* out, int frames);
+// True when no stream runs and the last notes have died away: rendering would add nothing.
+// Called with the render lock held.
+bool midiStreamsSilent();

@@ -19,6 +19,22 @@ constexpr int CALLBACK_FRAMES = 512;
 
 SDL_AudioDeviceID device = 0;
 BackendAudioRender deviceRender = nullptr;
+bool deviceResting = false;
+bool deviceLockedToRest = false;
+
+// A paused SDL device still wakes its thread for every buffer to play silence. Where that
+// thread is SDL's own, holding the device's lock keeps it asleep until the output wakes; a
+// driver that runs the callback on its sound server's thread (PipeWire) is only paused, since
+// holding its lock would stall that thread.
+bool lockToRest() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    const std::string name = driver;
+    return name == "alsa" || name == "pulseaudio" || name == "dsp" || name == "sndio" ||
+           name == "disk" || name == "dummy";
+}
 
 void SDLCALL fillAudio(void*, Uint8* stream, int length) {
     deviceRender(reinterpret_cast<float*>(stream), length / static_cast<int>(2 * sizeof(float)));
@@ -66,12 +82,34 @@ BackendAudioResult backendOpenAudio(BackendAudioRender render) {
         return failureFromError(SDL_GetError());
     }
     sdlStartSynth(AUDIO_OUTPUT_RATE);
+    deviceResting = false;
     SDL_PauseAudioDevice(device, 0);
     return BackendAudioResult::Ok;
 }
 
+void backendRestAudio(bool rest) {
+    if (device == 0 || rest == deviceResting) {
+        return;
+    }
+    deviceResting = rest;
+    if (rest) {
+        SDL_PauseAudioDevice(device, 1);
+        deviceLockedToRest = lockToRest();
+        if (deviceLockedToRest) {
+            SDL_LockAudioDevice(device);
+        }
+    } else {
+        if (deviceLockedToRest) {
+            SDL_UnlockAudioDevice(device);
+            deviceLockedToRest = false;
+        }
+        SDL_PauseAudioDevice(device, 0);
+    }
+}
+
 void backendCloseAudio() {
     if (device != 0) {
+        backendRestAudio(false); // the device's thread must be free to end
         SDL_CloseAudioDevice(device);
         device = 0;
     }

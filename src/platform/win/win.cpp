@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
+#include "platform/dsound/output.h"
 #include "platform/win/demo.h"
 #include "platform/win/demo_file.h"
 
@@ -170,8 +171,10 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
         return 1;
     }
     // No message now: the loop runs a frame (or waits), and a held release goes next time.
+    // Between frames is also where a silent audio output is let rest.
     if (messageQueue.empty() || releaseHeldBack()) {
         pressSinceFrame = false;
+        restAudioOutputWhenSilent();
         return 0;
     }
     *msg = (removeFlags & PM_REMOVE) ? takeMessage() : messageQueue.front();
