@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pointer.h"
 #include "platform/win/win.h"
 
 #include <cerrno>
@@ -70,8 +71,29 @@ void onKey(const SDL_KeyboardEvent& e) {
     }
 }
 
+// An absolute pointer (or a touch) puts the virtual cursor where it points on the picture.
+void pointAt(double x, double y) {
+    const SDL_Point point = sdlScreenPoint(x, y, sdlPictureRect());
+    motionRemainderX = 0;
+    motionRemainderY = 0;
+    movePlatformCursor(point.x, point.y);
+    postPlatformMessage(WM_MOUSEMOVE, 0, 0);
+}
+
+void onFinger(const SDL_TouchFingerEvent& e) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    pointAt(static_cast<double>(e.x) * w, static_cast<double>(e.y) * h);
+}
+
 // The virtual cursor moves by the hand's motion scaled to the shown picture.
 void onMotion(const SDL_MouseMotionEvent& e) {
+    // In relative mode the pointer SDL makes of a touch moves by meaningless amounts: the touch
+    // itself places the cursor.
+    if (e.which == SDL_TOUCH_MOUSEID) {
+        return;
+    }
     const SDL_Rect picture = sdlPictureRect();
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -84,9 +106,9 @@ void onMotion(const SDL_MouseMotionEvent& e) {
         motionRemainderX -= static_cast<float>(stepX);
         motionRemainderY -= static_cast<float>(stepY);
         movePlatformCursor(cursor.x + stepX, cursor.y + stepY);
-    } else if (picture.w > 0 && picture.h > 0) {
-        movePlatformCursor((e.x - picture.x) * 640 / picture.w,
-                           (e.y - picture.y) * 480 / picture.h);
+    } else {
+        const SDL_Point point = sdlScreenPoint(e.x, e.y, picture);
+        movePlatformCursor(point.x, point.y);
     }
     postPlatformMessage(WM_MOUSEMOVE, 0, 0);
 }
@@ -124,6 +146,12 @@ void onWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void handle(const SDL_Event& e) {
+    double x = 0;
+    double y = 0;
+    if (sdlAbsolutePointer(e, &x, &y)) {
+        pointAt(x, y);
+        return;
+    }
     switch (e.type) {
     case SDL_QUIT:
         postPlatformMessage(WM_CLOSE, 0, 0);
@@ -138,6 +166,10 @@ void handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         onButton(e.button);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+        onFinger(e.tfinger);
         break;
     case SDL_WINDOWEVENT:
         onWindowEvent(e.window);
@@ -230,6 +262,7 @@ bool backendCreateWindow(const char* title) {
     }
     SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
     SDL_ShowCursor(SDL_DISABLE);
+    sdlWatchPointers();
     return true;
 }
 
