@@ -12,7 +12,7 @@ level="${1:-play}"
 
 play=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
+  libsdl2-dev libx11-dev libxi-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
   libfreetype-dev fonts-dejavu-core zlib1g-dev
 )
 # python3 drives end-to-end tests; fluidsynth and sox are for the songs' listening scripts
