@@ -43,6 +43,13 @@ set -e
 grep -qF 'message box: Pelloid: Direct X could not initialize. (640x480 failed)' err.txt ||
   { echo "no display-mode message: $(cat err.txt)"; exit 1; }
 
+# While the program is not the active application no frame runs and its clock stands still.
+printf 'run 5\ndump active.json\nactivate 0\nrun 3\ndump inactive.json\n' |
+  "$runner" --data "$work/data" --script -
+[ "$(field inactive.json frame)" = "$(field active.json frame)" ] &&
+  [ "$(field inactive.json clock)" = "$(field active.json clock)" ] ||
+  { echo "frames ran while inactive: $(head -c 60 active.json) / $(head -c 60 inactive.json)"; exit 1; }
+
 # A second copy: while another holds the instance lock, the start says so and ends with 0
 # before any window (the sound start-up's question would come with the window).
 set +e
