@@ -126,6 +126,15 @@ TEST_F(ScreenMachineTest, MovesAndModifiersReachTheInputState) {
     EXPECT_EQ(input.shiftHeld, 1) << "releasing CTRL leaves SHIFT held";
     windowProc(nullptr, WM_KEYUP, VK_SHIFT, 0);
     EXPECT_EQ(input.shiftHeld, 0) << "SHIFT is released with its key";
+    // Other keys pressed and released meanwhile leave both held.
+    windowProc(nullptr, WM_KEYDOWN, VK_CONTROL, 0);
+    windowProc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+    windowProc(nullptr, WM_KEYDOWN, 'A', 0);
+    windowProc(nullptr, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(input.ctrlHeld, 1) << "releasing another key leaves CTRL held";
+    EXPECT_EQ(input.shiftHeld, 1) << "releasing another key leaves SHIFT held";
+    windowProc(nullptr, WM_KEYUP, VK_CONTROL, 0);
+    windowProc(nullptr, WM_KEYUP, VK_SHIFT, 0);
 }
 
 TEST_F(ScreenMachineTest, DeactivationClearsHeldModifiers) {

@@ -175,6 +175,20 @@ TEST_F(StartupTest, PaletteChangedPutsTheColoursBack) {
     }
 }
 
+// The window takes the focus before the display object exists: the sound device is then left
+// to the start-up, so a missing sound card is asked about once.
+TEST_F(StartupTest, NoSoundCardIsAskedAboutOnce) {
+    injectFault("DirectSoundNoDriver");
+    queueMessageBoxAnswer(IDYES);
+    const std::string before = headlessMessageBoxLog();
+    ASSERT_EQ(initFullScreenDisplay(nullptr, SW_SHOW), 1);
+    const std::string boxes = headlessMessageBoxLog().substr(before.size());
+    const std::string question = "can not find your sound card";
+    const std::size_t first = boxes.find(question);
+    EXPECT_TRUE(first != std::string::npos && boxes.find(question, first + 1) == std::string::npos)
+        << "one question about the missing sound card: " << boxes;
+}
+
 std::vector<std::string> calls;
 
 // A screen that notes when it is painted and framed, and what the surfaces held at the paint.
