@@ -3,13 +3,11 @@
 // bricks they probe, sped up with play and lost at the bottom.
 #pragma once
 
+#include "data/data_layout.h"
 #include "game/object_list.h"
 
 #include <cstdint>
 
-constexpr int NORMAL_BALL_SPRITE = 1;
-constexpr int ALT_BALL_SPRITE = 55;
-constexpr int FIREBALL_SPRITE = 61;
 constexpr int BALL_SPEED_START = 5;
 constexpr int BALL_SPEED_MAX = 9;
 // The horizontal part of a launch is this much stronger than the angle alone gives.

@@ -3,6 +3,8 @@
 // the whole board. At most one capsule is in flight at a time.
 #pragma once
 
+#include "data/data_layout.h"
+
 #include <cstdint>
 
 enum CapsuleKind {
@@ -26,10 +28,6 @@ enum CapsuleKind {
     CAPSULE_DROP = 17,
     CAPSULE_ALT_BALL = 18,
 };
-
-constexpr int CAPSULE_KIND_COUNT = 19;
-// A capsule's sprite in bank 0 is its kind plus this.
-constexpr int CAPSULE_FIRST_SPRITE = 35;
 
 // Capsules in flight: 0 or 1.
 extern std::int32_t capsuleCount;

@@ -2,12 +2,11 @@
 // colours), fireball blasts, and the lightning that strikes a board's last brick.
 #pragma once
 
+#include "data/data_layout.h"
 #include "platform/win/win.h"
 
 #include <cstdint>
 
-constexpr int BLAST_FIRST_SPRITE = 145;
-constexpr int BLAST_FRAMES = 22;
 constexpr int BOLT_SPRITE_BANK = 2;
 constexpr int BOLT_SPRITE = 1;
 

@@ -2,6 +2,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "data/data_layout.h"
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/bricks.h"
@@ -28,9 +29,7 @@ std::uint32_t paletteCycleTime = 0;
 
 namespace {
 
-// The colours 224..231 of the play-field picture rotate.
-constexpr int CYCLE_FIRST = 224;
-constexpr int CYCLE_LAST = 231;
+// The energy colours of the play-field picture turn, every 20 ms (every 32 ms while paused).
 constexpr int CYCLE_MS = 20;
 constexpr int PAUSED_CYCLE_MS = 32;
 
@@ -60,7 +59,7 @@ constexpr const char* SONGS[] = {"12flight.mds", "acker-gs.mds", "brain.mds",
 
 void rotatePalette(std::uint32_t everyMs) {
     if (intervalElapsed(paletteCycleTime, everyMs)) {
-        cyclePaletteDown(CYCLE_FIRST, CYCLE_LAST, 1);
+        cyclePaletteDown(ENERGY_FIRST, ENERGY_LAST, 1);
         paletteCycleTime = currentTimeMs();
     }
 }

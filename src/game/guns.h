@@ -3,9 +3,9 @@
 // through mode).
 #pragma once
 
-#include <cstdint>
+#include "data/data_layout.h"
 
-constexpr int BULLET_SPRITE = 32;
+#include <cstdint>
 
 // Bullets in flight.
 extern std::int32_t bulletCount;

@@ -2,9 +2,10 @@
 // the grey fade), game over, leaving the game screen; and the score panel with its life icons.
 #pragma once
 
+#include "data/data_layout.h"
+
 #include <cstdint>
 
-constexpr int LIVES_ICON_SPRITE = 31;
 // Score value that makes the panel redraw itself.
 constexpr std::int32_t SCORE_REDRAW = 999999999;
 

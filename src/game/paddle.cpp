@@ -23,10 +23,6 @@ std::int32_t electricWidth = 0;
 
 namespace {
 
-constexpr int NORMAL_PADDLE_SPRITES = 64;
-constexpr int HELD_PADDLE_SPRITES = 84;
-constexpr int GUN_PADDLE_SPRITES = 104;
-constexpr int ELECTRIC_SPRITES = 124;
 constexpr int GUN_PADDLE_LIFT = 15;
 // The held-ball paddle and the arc reach this far above the paddle's top.
 constexpr int ARC_LIFT = 14;
@@ -35,7 +31,7 @@ constexpr int ARC_TIME_MS = 33;
 
 void drawElectricArc(int size) {
     if (timeGetTime() > electricNextTime || electricWidth != paddleWidth) {
-        electricSprite = ELECTRIC_SPRITES + 4 * size + randomBelow(4);
+        electricSprite = paddleSpriteOf(ELECTRIC_SPRITES, size, randomBelow(PADDLE_FRAMES));
         electricNextTime = timeGetTime() + ARC_TIME_MS;
         electricWidth = paddleWidth;
     }
@@ -80,7 +76,7 @@ void drawPaddle() {
         return; // the bank lacks the paddle: nothing to draw
     }
     const int size = paddleWidth / base;
-    int index = 4 * size + paddleFrame;
+    int index = PADDLE_FRAMES * size + paddleFrame;
     if (intervalElapsed(paddleFrameTime, FRAME_TIME_MS)) {
         paddleFrame = paddleFrame == 3 ? 0 : paddleFrame + 1;
         paddleFrameTime = currentTimeMs();

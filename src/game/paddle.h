@@ -3,10 +3,11 @@
 // held-ball, electric-arc and gun variants.
 #pragma once
 
+#include "data/data_layout.h"
+
 #include <cstdint>
 
 constexpr int PADDLE_Y = 450;
-constexpr int PADDLE_SPRITE = 68;
 
 extern std::int32_t paddleX;
 extern std::int32_t paddleY;

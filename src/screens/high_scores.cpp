@@ -2,6 +2,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "data/data_layout.h"
 #include "game/game_screen.h"
 #include "platform/win/files.h"
 #include "shell/screens.h"
@@ -52,7 +53,7 @@ const DefaultRow DEFAULT_ROWS[HIGH_SCORE_COUNT] = {
 
 constexpr int FIRST_ROW_BASELINE = 170;
 constexpr int ROW_SPACING = 20;
-constexpr int FRAME_COLOUR = 200;
+constexpr int FRAME_COLOUR = CHASE_FIRST;
 
 // Copies a name as text: up to its terminator, never more than 39 characters, and ends it.
 // The bytes of the field after the terminator keep what they held.
@@ -283,7 +284,7 @@ void frame() {
     if (highScoreScreen.showingTable && !highScoreScreen.enteringName &&
         intervalElapsed(highScoreScreen.cursorBlinkTime, 100)) {
         highScoreScreen.cursorBlinkTime = currentTimeMs();
-        cyclePaletteDown(200, 207, 1);
+        cyclePaletteDown(CHASE_FIRST, CHASE_LAST, 1);
     }
     if (input.mouseButton == 1) {
         input.mouseButton = 0;

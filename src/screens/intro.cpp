@@ -146,13 +146,14 @@ void stepIntroScroller() {
         glyphAdvance = width > 0 ? width + 1 : MISSING_GLYPH_ADVANCE;
         scrollShift = 0;
     }
-    copyBackground(display.backgroundSurface, 36, 440, RECT{40, 440, 639, 475});
+    copyBackground(display.backgroundSurface, 36, INTRO_SCROLL_TOP,
+                   RECT{40, INTRO_SCROLL_TOP, 639, INTRO_SCROLL_BOTTOM});
 }
 
 void drawIntroWave() {
     for (int x = 40; x <= 595; x += 5) {
         const int y = 420 + static_cast<int>(20 * sinReal(x));
-        copyBackground(waveTarget(), x, y, RECT{x, 440, x + 5, 475});
+        copyBackground(waveTarget(), x, y, RECT{x, INTRO_SCROLL_TOP, x + 5, INTRO_SCROLL_BOTTOM});
     }
 }
 
@@ -163,8 +164,10 @@ void drawIntroBands() {
     }
     const int a = static_cast<int>(3 * sinReal(bandPhase));
     const int b = static_cast<int>(3 * sinReal(-bandPhase));
-    copyBackground(waveTarget(), 0, 3 + a, RECT{0, 335, 639, 353});
-    copyBackground(waveTarget(), 0, 127 + b, RECT{0, 362, 639, 380});
+    copyBackground(waveTarget(), 0, 3 + a,
+                   RECT{0, INTRO_TOP_BAND_ROW, 639, INTRO_TOP_BAND_ROW + INTRO_BAND_HEIGHT});
+    copyBackground(waveTarget(), 0, 127 + b,
+                   RECT{0, INTRO_LOGO_BAND_ROW, 639, INTRO_LOGO_BAND_ROW + INTRO_BAND_HEIGHT});
 }
 
 void stepCopperBars() {

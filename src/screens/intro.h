@@ -2,12 +2,10 @@
 // the palette bars sweeping behind the report and the pulsing colour, over a looping whine.
 #pragma once
 
+#include "data/data_layout.h"
+
 #include <cstdint>
 
-// The palette entries whose lines make the bars: two lines of the screen per entry.
-constexpr int COPPER_FIRST = 48;
-constexpr int COPPER_SPAN = 120;
-constexpr int PULSE_ENTRY = 189;
 constexpr int PULSE_VALUE_COUNT = 66;
 constexpr int SCROLL_TEXT_LENGTH = 3480;
 

@@ -2,6 +2,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "data/data_layout.h"
 #include "game/game_screen.h"
 #include "shell/screens.h"
 #include "shell/timing.h"
@@ -30,11 +31,7 @@ const char* const BANNER_PATTERN[BANNER_ROWS] = {
     ".........................................",
 };
 
-constexpr int BANNER_LEFT = 112;
-constexpr int BANNER_TOP = 37;
-constexpr int BANNER_RIGHT = 530;
-constexpr int BANNER_BOTTOM = 115;
-constexpr int BANNER_DOT_COLOUR = 200;
+constexpr int BANNER_DOT_COLOUR = CHASE_FIRST;
 constexpr int BANNER_PHASE_STEP = 30;
 constexpr int LIT_DOT_SPRITE = 1;
 
@@ -132,7 +129,7 @@ void stepMenuBanner() {
     writeBackgroundDots();
     drawLitDots();
     markDirtyBoth(BANNER_LEFT, BANNER_TOP, BANNER_RIGHT, BANNER_BOTTOM);
-    cyclePaletteDown(200, 207, 1);
+    cyclePaletteDown(CHASE_FIRST, CHASE_LAST, 1);
     lastBannerStep = currentTimeMs();
 }
 
@@ -206,7 +203,7 @@ void frame() {
     if (!display.windowed) {
         presentFrame();
     }
-    cyclePaletteUp(48, 63, 1);
+    cyclePaletteUp(MENU_FLOW_FIRST, MENU_FLOW_LAST, 1);
     if (input.mouseButton == 1) {
         requestScreenChange(SCREEN_GAME);
         input.mouseButton = 0;

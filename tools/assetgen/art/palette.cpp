@@ -126,7 +126,7 @@ Palette build() {
           {24, 16, 80}});
     ramp(p, CANDY_WARM_FIRST, 6,
          {{160, 60, 10}, {240, 130, 30}, {255, 200, 60}, {255, 240, 150}, {255, 255, 230}});
-    p[INTRO_PULSE] = {0, 120, 240};
+    p[PULSE_ENTRY] = {0, 120, 240};
     ramp(p, PURPLE_FIRST, 10,
          {{14, 4, 24}, {40, 12, 66}, {84, 30, 130}, {150, 80, 210}, {230, 170, 255}});
     loop(p, CHASE_FIRST, 8, {80, 34, 4}, {236, 150, 30}, {255, 252, 200});
@@ -160,7 +160,7 @@ PaletteMask maskWithout(std::initializer_list<std::pair<int, int>> ranges) {
 }
 
 PaletteMask introMask() {
-    return maskWithout({{COPPER_FIRST, COPPER_LAST}, {INTRO_PULSE, INTRO_PULSE}});
+    return maskWithout({{COPPER_FIRST, COPPER_LAST}, {PULSE_ENTRY, PULSE_ENTRY}});
 }
 
 PaletteMask menuMask() {

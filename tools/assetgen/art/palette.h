@@ -1,6 +1,8 @@
 // The master palette every picture and sprite bank of the game shares, and the index ranges the
 // screens animate. Each picture stores this palette; the screens only rotate their own ranges.
 #pragma once
+#include "data/data_layout.h"
+
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -22,10 +24,9 @@ constexpr int GOLD_FIRST = 23;      // 9 golds
 constexpr int GOLD_COUNT = 9;
 constexpr int NAVY_FIRST = 32; // 16 night blues
 constexpr int NAVY_COUNT = 16;
-constexpr int MENU_FLOW_FIRST = 48; // main menu rotates 48..63 every frame
-constexpr int MENU_FLOW_LAST = 63;
-constexpr int COPPER_FIRST = 48; // intro colour bars: 48..168 are black and swept by the screen
-constexpr int COPPER_LAST = 168;
+// MENU_FLOW_FIRST..MENU_FLOW_LAST (48..63): the main menu rotates them every frame.
+// COPPER_FIRST..COPPER_LAST (48..168): the intro's colour bars, black and swept by the screen.
+constexpr int COPPER_LAST = COPPER_FIRST + COPPER_SPAN;
 constexpr int RED_FIRST = 64; // the brick hues, 7 shades each, darkest first
 constexpr int ORANGE_FIRST = 71;
 constexpr int YELLOW_FIRST = 78;
@@ -45,14 +46,12 @@ constexpr int BOLT_FIRST = 161;           // 8 lightning blues-violets
 constexpr int CANDY_FIRST = 169;          // 7 candy pinks
 constexpr int SPARK_RICOCHET_FIRST = 176; // fast ball striking the paddle
 constexpr int CANDY_WARM_FIRST = 183;     // 6 candy oranges
-constexpr int INTRO_PULSE = 189;          // the intro cycles this entry through blues
-constexpr int PURPLE_FIRST = 190;         // 10 purples
-constexpr int CHASE_FIRST = 200;          // menu dots and chase lights, high-score frame: 200..207
-constexpr int CHASE_LAST = 207;
+// PULSE_ENTRY (189): the intro cycles it through blues.
+constexpr int PURPLE_FIRST = 190; // 10 purples
+// CHASE_FIRST..CHASE_LAST (200..207): menu dots and chase lights, the high-score frame.
 constexpr int CRIMSON_FIRST = 208; // 16 crimsons
 constexpr int CRIMSON_COUNT = 16;
-constexpr int ENERGY_FIRST = 224; // the game rotates 224..231
-constexpr int ENERGY_LAST = 231;
+// ENERGY_FIRST..ENERGY_LAST (224..231): the game rotates them.
 constexpr int JADE_FIRST = 232; // 16 jade greens
 constexpr int JADE_COUNT = 16;
 constexpr int SILVER_FIRST = 248; // 8 lavender silvers

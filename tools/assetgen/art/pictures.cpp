@@ -229,7 +229,7 @@ bool paintIntroLogo(Canvas& c, const std::string& assetsDir) {
     const int left = centredLeft(logo, 320);
     const int baseline = 114;
     // The ring first, then the letters with their dark rim over its inner part.
-    indexText(c, logo, left, baseline, nullptr, 4, INTRO_PULSE);
+    indexText(c, logo, left, baseline, nullptr, 4, PULSE_ENTRY);
     paintText(c, logo, left, baseline, introLogoFill, rgb(20, 4, 10), 2);
     return true;
 }
@@ -237,8 +237,8 @@ bool paintIntroLogo(Canvas& c, const std::string& assetsDir) {
 // The two chrome bars the screen copies over the band: one to its top, one under the logo,
 // that one with the subtitle.
 bool paintIntroBars(Canvas& c, const std::string& assetsDir) {
-    for (int y0 : {335, 362}) {
-        for (int y = y0; y < y0 + 18; ++y) {
+    for (int y0 : {INTRO_TOP_BAND_ROW, INTRO_LOGO_BAND_ROW}) {
+        for (int y = y0; y < y0 + INTRO_BAND_HEIGHT; ++y) {
             const float t = float(y - y0) / 17.0f;
             const float p = t < 0.5f ? 0.55f + 0.45f * std::sin(PI * t * 1.6f)
                                      : 0.2f + 0.5f * (1 - t) + 0.3f * (t > 0.9f);
@@ -248,7 +248,7 @@ bool paintIntroBars(Canvas& c, const std::string& assetsDir) {
         }
         for (int x = 0; x < SCREEN_W; ++x) {
             c.set(x, y0, paletteRgb(GOLD_FIRST + 6));
-            c.set(x, y0 + 17, paletteRgb(GOLD_FIRST + 1));
+            c.set(x, y0 + INTRO_BAND_HEIGHT - 1, paletteRgb(GOLD_FIRST + 1));
         }
         const float cy = float(y0) + 8.5f;
         for (int x = 10; x < SCREEN_W; x += 40) {
@@ -274,14 +274,14 @@ bool paintIntroBars(Canvas& c, const std::string& assetsDir) {
     return true;
 }
 
-// The scroller ribbon, rows 440 to 475, with every column alike: the screen shifts the strip
-// left and keeps feeding it from its right edge.
+// The scroller ribbon, rows INTRO_SCROLL_TOP to INTRO_SCROLL_BOTTOM, with every column alike: the
+// screen shifts the strip left and keeps feeding it from its right edge.
 void paintIntroRibbon(Canvas& c) {
-    for (int y = 440; y < 476; ++y) {
-        const float t = float(y - 440) / 35.0f;
+    for (int y = INTRO_SCROLL_TOP; y <= INTRO_SCROLL_BOTTOM; ++y) {
+        const float t = float(y - INTRO_SCROLL_TOP) / 35.0f;
         Rgb col;
         if (y <= 441 || y >= 473) {
-            col = y == 440 || y == 475 ? grey(0.45f) : grey(0.9f);
+            col = y == INTRO_SCROLL_TOP || y == INTRO_SCROLL_BOTTOM ? grey(0.45f) : grey(0.9f);
         } else {
             col = mix(navy(0.28f), navy(0.08f), std::abs(t - 0.35f) * 1.6f);
         }
@@ -368,7 +368,8 @@ void paintMenuStrips(Canvas& c) {
     }
 }
 
-// The banner panel, dark so the dots show: the screen restores (112, 37)-(530, 115) from here
+// The banner panel, dark so the dots show: the screen restores the banner's rectangle
+// (BANNER_LEFT, BANNER_TOP)-(BANNER_RIGHT, BANNER_BOTTOM) from here
 // at every step of the banner.
 void paintMenuBannerPanel(Canvas& c) {
     chromeFrame(c, 102, 27, 541, 121, 5);
@@ -407,7 +408,7 @@ bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
     paintIntroRibbon(c);
     out = finish(c, introMask());
     // The ribbon must stay free of dither so its columns are identical.
-    for (int y = 440; y < 476; ++y) {
+    for (int y = INTRO_SCROLL_TOP; y <= INTRO_SCROLL_BOTTOM; ++y) {
         for (int x = 1; x < SCREEN_W; ++x) {
             out.pixels[size_t(y * SCREEN_W + x)] = out.pixels[size_t(y * SCREEN_W)];
         }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-const char* const CAPSULE_LABELS[19] = {"LIFE", "NEXT", "WEAK", "SLOW", "TNT",  "THRU", "BOOM",
-                                        "FIRE", "GUNS", "HOLD", "WIDE", "SLIM", "X2",   "",
-                                        "FAST", "FAST", "TINY", "DROP", "ALT"};
+const char* const CAPSULE_LABELS[CAPSULE_KIND_COUNT] = {
+    "LIFE", "NEXT", "WEAK", "SLOW", "TNT",  "THRU", "BOOM", "FIRE", "GUNS", "HOLD",
+    "WIDE", "SLIM", "X2",   "",     "FAST", "FAST", "TINY", "DROP", "ALT"};
 
 namespace {
 
@@ -734,9 +734,9 @@ SpriteBankImage buildGameSprites(const PixelFont& font) {
     SpriteBankImage bank(GAME_SPRITE_COUNT, placeholder());
     auto put = [&](int index, const Canvas& c) { bank[size_t(index - 1)] = toSprite(c, mask); };
 
-    put(1, normalBall());
-    put(55, altBall());
-    put(61, fireball());
+    put(NORMAL_BALL_SPRITE, normalBall());
+    put(ALT_BALL_SPRITE, altBall());
+    put(FIREBALL_SPRITE, fireball());
 
     // Bricks by kind; sprite numbers follow the board's kind table.
     put(3, colourBrick(RED_FIRST)); // kind 1
@@ -762,23 +762,24 @@ SpriteBankImage buildGameSprites(const PixelFont& font) {
     for (int i = 0; i < 7; ++i) {
         put(22 + i, explosionFrame(i));
     }
-    put(31, lifeIcon());
-    put(32, bullet());
-    for (int kind = 0; kind < 19; ++kind) {
-        put(35 + kind, capsule(kind, font));
+    put(LIVES_ICON_SPRITE, lifeIcon());
+    put(BULLET_SPRITE, bullet());
+    for (int kind = 0; kind < CAPSULE_KIND_COUNT; ++kind) {
+        put(CAPSULE_FIRST_SPRITE + kind, capsule(kind, font));
     }
-    const int widths[5] = {PADDLE_BASE_W / 2, PADDLE_BASE_W, 2 * PADDLE_BASE_W, 3 * PADDLE_BASE_W,
-                           4 * PADDLE_BASE_W};
-    for (int s = 0; s < 5; ++s) {
-        for (int f = 0; f < 4; ++f) {
-            put(64 + 4 * s + f, paddle(widths[s], f, PaddleMode::Normal));
-            put(84 + 4 * s + f, paddle(widths[s], f, PaddleMode::Held));
-            put(104 + 4 * s + f, paddle(widths[s], f, PaddleMode::Guns));
-            put(124 + 4 * s + f, arc(widths[s], f));
+    const int widths[PADDLE_WIDTHS] = {PADDLE_BASE_W / 2, PADDLE_BASE_W, 2 * PADDLE_BASE_W,
+                                       3 * PADDLE_BASE_W, 4 * PADDLE_BASE_W};
+    for (int s = 0; s < PADDLE_WIDTHS; ++s) {
+        for (int f = 0; f < PADDLE_FRAMES; ++f) {
+            put(paddleSpriteOf(NORMAL_PADDLE_SPRITES, s, f),
+                paddle(widths[s], f, PaddleMode::Normal));
+            put(paddleSpriteOf(HELD_PADDLE_SPRITES, s, f), paddle(widths[s], f, PaddleMode::Held));
+            put(paddleSpriteOf(GUN_PADDLE_SPRITES, s, f), paddle(widths[s], f, PaddleMode::Guns));
+            put(paddleSpriteOf(ELECTRIC_SPRITES, s, f), arc(widths[s], f));
         }
     }
-    for (int i = 0; i < 22; ++i) {
-        put(145 + i, blastFrame(i));
+    for (int i = 0; i < BLAST_FRAMES; ++i) {
+        put(BLAST_FIRST_SPRITE + i, blastFrame(i));
     }
     return bank;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "art/fonts.h"
 #include "art/formats.h"
+#include "data/data_layout.h"
 
 // Sizes the game's rules are built on.
 constexpr int BRICK_W = 30;
@@ -24,4 +25,4 @@ SpriteBankImage buildGameSprites(const PixelFont& font);
 SpriteBankImage buildMenuSprites();
 
 // The capsule labels in kind order, for the README and the contact sheet.
-extern const char* const CAPSULE_LABELS[19];
+extern const char* const CAPSULE_LABELS[CAPSULE_KIND_COUNT];

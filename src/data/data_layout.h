@@ -1,0 +1,69 @@
+// The numbers the game and its data set must agree on: where each sprite sits in its bank,
+// which palette entries the screens animate, and the rows and columns of the pictures the
+// screens copy from. The data generator (tools/assetgen) paints by these same names; this
+// header holds nothing else, so the generator includes it without linking the game.
+#pragma once
+
+// ---- The game's sprite bank, "mball2.sbk" (sprite numbers start at 1)
+
+constexpr int NORMAL_BALL_SPRITE = 1;
+constexpr int LIVES_ICON_SPRITE = 31;
+constexpr int BULLET_SPRITE = 32;
+// Capsule kind k is sprite CAPSULE_FIRST_SPRITE + k.
+constexpr int CAPSULE_FIRST_SPRITE = 35;
+constexpr int CAPSULE_KIND_COUNT = 19;
+constexpr int ALT_BALL_SPRITE = 55;
+constexpr int FIREBALL_SPRITE = 61;
+
+// The paddle in five widths (B / 2, B, 2B, 3B, 4B), each in four animation frames: the sprite
+// of width w and frame f is a group's first sprite + 4 w + f.
+constexpr int PADDLE_WIDTHS = 5;
+constexpr int PADDLE_FRAMES = 4;
+constexpr int NORMAL_PADDLE_SPRITES = 64;
+constexpr int HELD_PADDLE_SPRITES = 84;
+constexpr int GUN_PADDLE_SPRITES = 104;
+// The electric arc over a held ball.
+constexpr int ELECTRIC_SPRITES = 124;
+constexpr int paddleSpriteOf(int group, int width, int frame) {
+    return group + PADDLE_FRAMES * width + frame;
+}
+// The base width B: the normal paddle of width 1, first frame.
+constexpr int PADDLE_SPRITE = NORMAL_PADDLE_SPRITES + PADDLE_FRAMES * 1;
+
+// A fireball's blast, frame i is sprite BLAST_FIRST_SPRITE + i.
+constexpr int BLAST_FIRST_SPRITE = 145;
+constexpr int BLAST_FRAMES = 22;
+
+// ---- Palette entries the screens animate; the pictures and banks keep their art out of them
+
+// Intro: the bars colour two screen lines per entry, COPPER_FIRST to COPPER_FIRST + COPPER_SPAN;
+// PULSE_ENTRY turns through the pulse colours.
+constexpr int COPPER_FIRST = 48;
+constexpr int COPPER_SPAN = 120;
+constexpr int PULSE_ENTRY = 189;
+// Main menu: the flowing bands rotate every frame.
+constexpr int MENU_FLOW_FIRST = 48;
+constexpr int MENU_FLOW_LAST = 63;
+// Main menu's banner dots and chase lights, the high-score table's frame.
+constexpr int CHASE_FIRST = 200;
+constexpr int CHASE_LAST = 207;
+// The game's energy colours, turned every 20 ms (32 ms while paused).
+constexpr int ENERGY_FIRST = 224;
+constexpr int ENERGY_LAST = 231;
+
+// ---- Picture rows and columns the screens copy from
+
+// "intro.pcx": two bands of 18 rows, copied to the top of the screen and under the logo as they
+// sway, and the scroller's strip, whose columns are all alike (the screen shifts it left and
+// feeds it at its right edge).
+constexpr int INTRO_TOP_BAND_ROW = 335;
+constexpr int INTRO_LOGO_BAND_ROW = 362;
+constexpr int INTRO_BAND_HEIGHT = 18;
+constexpr int INTRO_SCROLL_TOP = 440;
+constexpr int INTRO_SCROLL_BOTTOM = 475;
+
+// "mainmenu.pcx": the banner's rectangle, restored from the picture at every step of the banner.
+constexpr int BANNER_LEFT = 112;
+constexpr int BANNER_TOP = 37;
+constexpr int BANNER_RIGHT = 530;
+constexpr int BANNER_BOTTOM = 115;
