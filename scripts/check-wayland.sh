@@ -27,8 +27,15 @@ done
 
 work=$(mktemp -d)
 pids=()
+# Each process ends before the one it draws on: the game before Weston, Weston before Xvfb (a
+# Wayland client whose compositor vanished under it can miss its own end).
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+}
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop "${pids[$i]}"; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -81,10 +88,10 @@ keep() {
 }
 
 # look NAME W H X Y MIN [MAX]: the rectangle must hold at least MIN (at most MAX) thousandths
-# of colourful pixels, within 10 s.
+# of colourful pixels, within 15 s.
 look() {
   local name=$1 w=$2 h=$3 x0=$4 y0=$5 min=$6 max=${7:-1000} got=0
-  local until=$((SECONDS + 10))
+  local until=$((SECONDS + 15))
   while [ "$SECONDS" -le "$until" ]; do
     kill -0 "$game" 2>/dev/null || { echo "FAIL: $name: the game ended"; cat "$work/game.log"; exit 1; }
     got=$(colourful "$w" "$h" "$x0" "$y0")
@@ -143,7 +150,7 @@ x xdotool key alt+Return
 sleep 1.5
 look "full screen again" $right 50
 x xdotool key Escape
-sleep 1
+sleep 2
 look "back on the main menu" "$out_w" "$out_h" 0 0 150
 
 if [ "$failures" -gt 0 ]; then

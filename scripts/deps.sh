@@ -7,6 +7,8 @@
 #   scripts/deps.sh package   + building and checking the .deb (scripts/package.sh, test-deb.sh)
 #   scripts/deps.sh bench     + the window bench and the games it is measured beside
 #                             (scripts/bench-window.sh)
+#   scripts/deps.sh wayland   + Weston, Xvfb, xdotool and ImageMagick for the native Wayland
+#                             check (scripts/check-wayland.sh)
 set -euo pipefail
 level="${1:-play}"
 
@@ -23,13 +25,15 @@ test=(
 )
 package=(dpkg-dev file lintian xvfb xfonts-base)
 bench=(xvfb xfonts-base xdotool imagemagick python3 lbreakout2 lbreakouthd)
+wayland=(weston xvfb xdotool imagemagick)
 
 case "$level" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
   package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
   bench) packages=("${play[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "usage: scripts/deps.sh play|test|package|bench" >&2; exit 2 ;;
+  wayland) packages=("${play[@]}" "${wayland[@]}") ;;
+  *) echo "usage: scripts/deps.sh play|test|package|bench|wayland" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -80,10 +80,19 @@ bool openWindow() {
         return false;
     }
     SDL_SetWindowFullscreen(sdlWindow, 0);
-    SDL_SetWindowSize(sdlWindow, 2 * WIDTH, 2 * HEIGHT);
-    sdlDisplayInvalidate();
     open = true;
     return true;
+}
+
+// The window at another size (a full screen's); the next presentation lays the picture out anew.
+void sizeWindow(int w, int h) {
+    int nowW = 0;
+    int nowH = 0;
+    SDL_GetWindowSize(sdlWindow, &nowW, &nowH);
+    if (nowW != w || nowH != h) {
+        SDL_SetWindowSize(sdlWindow, w, h);
+        sdlDisplayInvalidate();
+    }
 }
 
 Picture& playField() {
@@ -136,6 +145,7 @@ void BM_PresentGameFrame(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
+    sizeWindow(state.range(2), state.range(3));
     Picture& field = playField();
     Picture frame = field;
     backendPresent(frame.pixels.data(), WIDTH, frame.palette, nullptr, 0, true);
@@ -164,7 +174,16 @@ void BM_PresentGameFrame(benchmark::State& state) {
                        static_cast<int>(rects.size()), false);
     }
 }
-BENCHMARK(BM_PresentGameFrame)->Args({0, 1})->Args({12, 0})->Args({12, 1})->Args({64, 1});
+// Arguments: objects, rotation, window width and height. 1280x960 is the picture twice over;
+// 1366x768 (1024x768, 1.6 times) and 1920x1080 (1440x1080, 2.25 times) are full screens whose
+// picture is scaled by a fraction.
+BENCHMARK(BM_PresentGameFrame)
+    ->Args({0, 1, 1280, 960})
+    ->Args({12, 0, 1280, 960})
+    ->Args({12, 1, 1280, 960})
+    ->Args({64, 1, 1280, 960})
+    ->Args({12, 1, 1366, 768})
+    ->Args({12, 1, 1920, 1080});
 
 // One step of a fade: every colour changes, every pixel is converted, scaled and sent.
 void BM_PresentFadeStep(benchmark::State& state) {
@@ -172,6 +191,7 @@ void BM_PresentFadeStep(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
+    sizeWindow(state.range(0), state.range(1));
     Picture& field = playField();
     PALETTEENTRY palette[256];
     int step = 0;
@@ -186,7 +206,7 @@ void BM_PresentFadeStep(benchmark::State& state) {
         backendPresent(field.pixels.data(), WIDTH, palette, nullptr, 0, false);
     }
 }
-BENCHMARK(BM_PresentFadeStep);
+BENCHMARK(BM_PresentFadeStep)->Args({1280, 960})->Args({1366, 768})->Args({1920, 1080});
 
 // The audio callback's whole work for one device buffer of 512 frames (10.7 ms at 48 kHz)
 // while the menu's song plays: the sound device's mix, the MIDI stream dispatch and

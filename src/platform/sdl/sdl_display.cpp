@@ -77,6 +77,7 @@ SDL_Surface* windowSurface = nullptr;
 int surfaceW = 0;
 int surfaceH = 0;
 PictureLayout layout;
+std::vector<int> sourceColumns; // the picture column each column of the rectangle shows
 bool laidOut = false;
 std::vector<SDL_Rect> windowRects;
 
@@ -446,6 +447,13 @@ bool layOutWindowSurface() {
     int h = ws->h;
     realWindowSize(w, h);
     layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h));
+    sourceColumns.assign(static_cast<std::size_t>(layout.w), 0);
+    for (int x = 0; x < WIDTH; ++x) {
+        for (int c = layout.columnStart[static_cast<std::size_t>(x)];
+             c < layout.columnStart[static_cast<std::size_t>(x + 1)]; ++c) {
+            sourceColumns[static_cast<std::size_t>(c)] = x;
+        }
+    }
     laidOut = true;
     if (converted == nullptr || converted->format->format != ws->format->format) {
         SDL_FreeSurface(converted);
@@ -488,7 +496,8 @@ template <int S> void scaleRunBy(const SDL_Rect& run) {
 
 // Any other size: picture column x fills window columns columnStart[x] to columnStart[x + 1]
 // of the rectangle, picture row y the rows rowStart[y] to rowStart[y + 1]; the first window row
-// of a picture row is written pixel by pixel, the others are copies of it.
+// of a picture row is written column by column from the picture column each one shows, the
+// others are copies of it.
 void scaleRunSpread(const SDL_Rect& run) {
     const int* columns = layout.columnStart.data();
     const int* rows = layout.rowStart.data();
@@ -511,11 +520,9 @@ void scaleRunSpread(const SDL_Rect& run) {
                          static_cast<std::size_t>(layout.y + top) * windowSurface->pitch +
                          static_cast<std::size_t>(layout.x) * 4;
         auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
-        for (int x = run.x; x < run.x + run.w; ++x) {
-            const std::uint32_t v = from[x];
-            for (int c = columns[x]; c < columns[x + 1]; ++c) {
-                to[c] = v;
-            }
+        const int* shows = sourceColumns.data();
+        for (int c = left; c < right; ++c) {
+            to[c] = from[shows[c]];
         }
         for (int r = top + 1; r < bottom; ++r) {
             std::memcpy(firstRow + static_cast<std::size_t>(r - top) * windowSurface->pitch +

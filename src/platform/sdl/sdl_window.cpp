@@ -217,10 +217,16 @@ std::string backendLockPath(const char* name) {
 }
 
 bool backendCreateWindow(const char* title) {
-    // The game reads keys, never composed text, so the window system's table of compose
-    // sequences (thousands of lines parsed while SDL opens the display: most of the processor
-    // time of its start) is not needed. A table the player chose is still read.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The game reads keys, never composed text, so X11's table of compose sequences (thousands
+    // of lines parsed while SDL opens the display: most of the processor time of its start) is
+    // not needed. A table the player chose is still read; Wayland's keyboard library would
+    // complain about the empty one, so it is left alone there.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* drivers = std::getenv("SDL_VIDEODRIVER");
+    if (x11 != nullptr && *x11 != '\0' &&
+        (drivers == nullptr || std::strstr(drivers, "wayland") == nullptr)) {
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pelloid: no display: %s\n", SDL_GetError());
         return false;
