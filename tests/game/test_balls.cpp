@@ -455,6 +455,29 @@ TEST_F(Balls, CapsulesLeaveWithTheBallsVelocityBeforeItTurns) {
     EXPECT_EQ(b.dy, 5) << "the ball turns on the brick";
     EXPECT_EQ(capsuleLaunchDx, 3) << "a released capsule takes the ball's dx";
     EXPECT_EQ(capsuleLaunchDy, -2) << "a released capsule takes half the ball's dy, truncated";
+    ballList.clear();
+    // Off the paddle the ball leaves at 105 degrees, speed 5: (-1, -4).
+    addBall(316, 440, 0, 4);
+    updateBalls();
+    EXPECT_EQ(capsuleLaunchDx, -1) << "the capsule launch is taken after the paddle bounce";
+    EXPECT_EQ(capsuleLaunchDy, -2) << "the capsule launch is taken after the paddle bounce";
+}
+
+TEST_F(Balls, VerticalProbeLiesAtTheBallsCentre) {
+    // A ball moving to x 103 has its centre (107) in column 2 and its right edge (111) in
+    // column 3; moving left, its side probes (x 101) stay in column 2.
+    for (int dy : {-4, 4}) {
+        for (int column : {2, 3}) {
+            cellAt(column, 5) = 1;
+            bricksLeft = 1;
+            addBall(104, dy < 0 ? 134 : 118, -1, dy);
+            updateBalls();
+            EXPECT_EQ(cellAt(column, 5) == 0, column == 2)
+                << "the probe moving " << dy << " strikes only the column of the ball's centre";
+            cellAt(column, 5) = 0;
+            ballList.clear();
+        }
+    }
 }
 
 TEST_F(Balls, LosingTheFirstBallSkipsTheSecond) {
@@ -486,6 +509,11 @@ TEST_F(Balls, LongBouncingWithoutThePaddleWeakensTheBoard) {
 }
 
 TEST_F(Balls, NewBallLiesOnThePaddle) {
+    // A ball's memory is not cleared by its list: leave a lost ball's values behind first.
+    static_cast<Ball&>(addBall(50, 60, 7, 8, 9)) =
+        Ball{50, 60, 7, 8, ALT_BALL_SPRITE, 45, 9, 999, 1, 17, 999};
+    ballList.clear();
+    ballCount = 0;
     paddleX = 200;
     newBall();
     const Ball& b = *ballList.current;
@@ -495,6 +523,12 @@ TEST_F(Balls, NewBallLiesOnThePaddle) {
     EXPECT_EQ(b.speed, 5);
     EXPECT_EQ(b.sprite, NORMAL_BALL_SPRITE);
     EXPECT_EQ(b.angle, 75); // centre 205 of 168..232
+    EXPECT_EQ(b.dx, 1) << "launched at 75 degrees, speed 5";
+    EXPECT_EQ(b.dy, -4) << "launched at 75 degrees, speed 5";
+    EXPECT_EQ(b.bounceCount, 0) << "a new ball has no bounces";
+    EXPECT_EQ(b.bouncesSincePaddle, 0) << "a new ball has no bounces";
+    EXPECT_EQ(b.held, 0) << "startLevel, not newBall, marks the ball held";
+    EXPECT_EQ(b.heldOffset, 0);
 }
 
 } // namespace

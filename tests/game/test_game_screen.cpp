@@ -427,10 +427,16 @@ TEST_F(GameScreen, PaddleFollowsTheMouseWithinItsRange) {
     };
     for (const Case& k :
          {Case{0, 53}, Case{53, 53}, Case{300, 300}, Case{586, 586}, Case{639, 586}}) {
+        SetCursorPos(k.mouse, 240);
         input.mouseX = k.mouse;
+        input.mouseY = 240;
         updatePaddle();
-        EXPECT_EQ(paddleX, k.paddle);
-        EXPECT_EQ(input.mouseX, k.paddle); // the cursor is held inside the range
+        EXPECT_EQ(paddleX, k.paddle) << "the paddle's centre for the mouse at " << k.mouse;
+        EXPECT_EQ(input.mouseX, k.paddle) << "the cursor is held inside the paddle's range";
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        EXPECT_EQ(cursor.x, k.paddle) << "the cursor is moved into the paddle's range";
+        EXPECT_EQ(cursor.y, 240) << "the cursor keeps its height";
     }
     paddleWidth = 4 * BASE_WIDTH;
     input.mouseX = 0;
