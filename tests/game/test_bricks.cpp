@@ -274,6 +274,50 @@ TEST_F(Bricks, ExplosionIsHeardFromTheCentre) {
     EXPECT_EQ(heard(), "") << "no explosion sound without a pending explosion";
 }
 
+TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
+    // A capsule released by an explosion leaves with dx -2..2 at random and dy -2; one
+    // released by a destroyed brick with the striking ball's launch values; a brick that
+    // survives its hit releases none.
+    std::vector<int> explosionDx;
+    int fromBricks = 0;
+    for (int i = 0; i < 200; ++i) {
+        clearGameLists();
+        capsuleCount = 0;
+        std::memset(cellExploding, 0, sizeof cellExploding);
+        cellAt(4, 4) = BRICK_EXPLOSIVE;
+        hitBrick(4, 4);
+        processPendingExplosions();
+        if (capsuleList.size() == 1) {
+            EXPECT_EQ(capsuleList.head->dy, -2) << "an explosion's capsule leaves upward by 2";
+            explosionDx.push_back(capsuleList.head->dx);
+        }
+        clearGameLists();
+        capsuleCount = 0;
+        capsuleLaunchDx = 3;
+        capsuleLaunchDy = -1;
+        cellAt(4, 4) = 1;
+        hitBrick(4, 4);
+        if (capsuleList.size() == 1) {
+            ++fromBricks;
+            EXPECT_EQ(capsuleList.head->dx, 3) << "a brick's capsule takes the launch dx";
+            EXPECT_EQ(capsuleList.head->dy, -1) << "a brick's capsule takes the launch dy";
+        }
+        clearGameLists();
+        capsuleCount = 0;
+        for (int kind :
+             {BRICK_INDESTRUCTIBLE, BRICK_THREE_HITS, BRICK_INVISIBLE, BRICK_HARDENING}) {
+            cellAt(4, 4) = static_cast<std::int8_t>(kind);
+            hitBrick(4, 4);
+        }
+        EXPECT_EQ(capsuleList.size(), 0) << "a brick that survives its hit releases no capsule";
+    }
+    std::sort(explosionDx.begin(), explosionDx.end());
+    explosionDx.erase(std::unique(explosionDx.begin(), explosionDx.end()), explosionDx.end());
+    EXPECT_EQ(explosionDx, (std::vector<int>{-2, -1, 0, 1, 2}))
+        << "an explosion's capsule leaves with dx -2..2";
+    EXPECT_GT(fromBricks, 0) << "destroyed bricks release capsules";
+}
+
 TEST_F(Bricks, CompatibleExplosionFramesAreTracked) {
     // Without page flipping the explosion's sprite must be recorded to reach the screen.
     for (int compatible : {0, 1}) {
