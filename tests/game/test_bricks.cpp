@@ -100,6 +100,7 @@ TEST_F(Bricks, InvisibleBrickShattersIntoGlassSparks) {
     struct Case {
         int compatible, sparks;
     };
+    std::vector<int> speeds[2];
     for (const Case& k : {Case{0, 8}, Case{1, 4}}) {
         sparkList.clear();
         display.compatibleMode = k.compatible;
@@ -107,7 +108,13 @@ TEST_F(Bricks, InvisibleBrickShattersIntoGlassSparks) {
         hitBrick(6, 4);
         EXPECT_EQ(sparkList.size(), k.sparks)
             << "glass sparks of a revealed brick, compatible mode " << k.compatible;
+        for (int i = 0; i < 20; ++i) {
+            cellAt(6, 4) = BRICK_INVISIBLE;
+            hitBrick(6, 4);
+        }
         for (auto* s = sparkList.head; s != nullptr; s = s->next) {
+            speeds[0].push_back(s->dx);
+            speeds[1].push_back(s->dy);
             EXPECT_TRUE(s->x >= 200 && s->x < 230 && s->y >= 110 && s->y < 125)
                 << "a glass spark starts inside the cell: " << s->x << "," << s->y;
             EXPECT_TRUE(s->dx >= -2 && s->dx <= 2 && s->dy >= -2 && s->dy <= 2)
@@ -115,6 +122,12 @@ TEST_F(Bricks, InvisibleBrickShattersIntoGlassSparks) {
             EXPECT_EQ(s->colour, 119) << "glass sparks are colour 119";
             EXPECT_EQ(s->gravity, 1) << "glass sparks fall";
         }
+    }
+    for (std::vector<int>& v : speeds) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        EXPECT_EQ(v, (std::vector<int>{-2, -1, 0, 1, 2}))
+            << "glass sparks fly at -2..2 pixels a frame each way";
     }
 }
 
@@ -225,6 +238,9 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
         {0, 19, {{0, 18}, {1, 18}, {1, 19}}},
         {19, 19, {{19, 18}, {18, 18}, {18, 19}}},
     };
+    // Bricks on every board of the set too, so that a neighbour taken from beyond the grid's
+    // first or last row would show.
+    std::memset(boardSet, 1, sizeof boardSet);
     for (const Case& k : cases) {
         clearGameLists();
         std::memset(brickGrid, 1, sizeof brickGrid);
@@ -408,6 +424,20 @@ TEST_F(Bricks, WeakenMakesEveryBrickBreakable) {
         if (shown[i] != 0) {
             EXPECT_EQ(shownCell(i, 2), shown[i]) << "the weakened kind " << before[i] << " shows";
         }
+    }
+    // The five changed cells are recorded for both buffers.
+    EXPECT_EQ(dirtyLists[0].count, 5) << "each weakened cell is recorded";
+    EXPECT_EQ(dirtyLists[1].count, 5) << "each weakened cell is recorded for both buffers";
+}
+
+TEST_F(Bricks, WeakenStaysOnTheGrid) {
+    // An indestructible brick at the right end of a row: nothing is drawn left of the grid.
+    cellAt(19, 4) = BRICK_INDESTRUCTIBLE;
+    weakenAllBricks();
+    EXPECT_EQ(cellAt(19, 4), 20);
+    for (int y = 50; y < 350; y += 5) {
+        EXPECT_EQ(pixelAt(display.backgroundSurface, 10, y), 0)
+            << "weakening draws nothing on the left wall (y " << y << ")";
     }
 }
 
