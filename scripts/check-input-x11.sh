@@ -2,7 +2,7 @@
 # The real program under Xvfb, driven with xdotool as a player's devices would drive it: an arrow
 # key leaves the intro, a tap (press and release before the next frame) on the menu starts a
 # game, absolute pointer moves place the paddle and relative ones move it 1:1, the keypad's plus
-# and minus page the board editor. Screenshots are kept in the output directory.
+# leaves the board editor on its board while the main keyboard's plus pages it. Screenshots are kept in the output directory.
 # Usage: scripts/check-input-x11.sh [BUILD_DIR] [--display :N] [--out DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

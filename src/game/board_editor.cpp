@@ -196,15 +196,11 @@ void frame() {
 
 void onKey(int virtualKey) {
     switch (virtualKey & 0xFF) {
-    // The keypad's plus and minus page too: a keyboard without a main-keyboard plus key (or
-    // a player reaching for the keypad) can still go through the set.
     case VK_OEM_PLUS:
-    case VK_ADD:
         storeBoard(boardIndex);
         showBoard(boardIndex + 1 > BOARD_COUNT - 1 ? BOARD_COUNT - 1 : boardIndex + 1);
         break;
     case VK_OEM_MINUS:
-    case VK_SUBTRACT:
         storeBoard(boardIndex);
         showBoard(boardIndex - 1 < 0 ? 0 : boardIndex - 1);
         break;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Input the platform delivers beyond the game's own keys (issue 16): an arrow key leaves the
-# intro; a tap whose press and release arrive between two frames starts a game from the menu;
-# TAB resumes a paused game; the keypad's plus and minus page the board editor.
+# Input the platform delivers beyond the game's own keys: an arrow key leaves the intro; a tap
+# whose press and release arrive between two frames starts a game from the menu; TAB resumes a
+# paused game; the keypad's plus and minus reach the board editor, which pages only with the
+# main keyboard's plus and minus.
 set -euo pipefail
 runner="$1"
 data="$2"
@@ -52,13 +53,14 @@ until editor 100
 run 5
 key ADD
 run 2
-dump forward.json
-key ADD
+dump keypad.json
+key OEM_PLUS
+key OEM_PLUS
 key SUBTRACT
 run 2
-dump back.json
+dump main.json
 SCRIPT
-[ "$(field forward.json boardIndex)" = 1 ] ||
-  fail "keypad plus did not page the editor forward: $(cat forward.json)"
-[ "$(field back.json boardIndex)" = 1 ] ||
-  fail "keypad minus did not page the editor back: $(cat back.json)"
+[ "$(field keypad.json boardIndex)" = 0 ] ||
+  fail "the keypad's plus paged the editor (only the main keyboard's plus pages): $(cat keypad.json)"
+[ "$(field main.json boardIndex)" = 2 ] ||
+  fail "the main keyboard's plus did not page the editor, or the keypad's minus did: $(cat main.json)"

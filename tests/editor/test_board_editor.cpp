@@ -158,12 +158,11 @@ TEST_F(BoardEditorTest, PagingStopsAtBothEndsAndStores) {
     boardEditor::onKey(VK_OEM_PLUS); // on board 50: stays, after storing it
     EXPECT_EQ(boardIndex, 49);
     EXPECT_EQ(setCell(49, 0, 0), 1);
-    boardEditor::onKey(0x6D); // the keypad's minus pages back as well (issue 16)
-    EXPECT_EQ(boardIndex, 48) << "keypad minus pages the editor back";
-    boardEditor::onKey(0x6B); // and its plus forward
-    EXPECT_EQ(boardIndex, 49) << "keypad plus pages the editor forward";
-    boardEditor::onKey(0x6B); // on board 50: stays
-    EXPECT_EQ(boardIndex, 49);
+    boardEditor::onKey(0x6D); // VK_SUBTRACT, the keypad's minus
+    EXPECT_EQ(boardIndex, 49) << "only the main keyboard's minus pages the editor back";
+    boardEditor::onKey(0x6B); // VK_ADD, the keypad's plus
+    boardEditor::onKey(0x6B);
+    EXPECT_EQ(boardIndex, 49) << "only the main keyboard's plus pages the editor forward";
 }
 
 TEST_F(BoardEditorTest, ClearingReachesTheSetOnlyAtTheNextStore) {

@@ -111,14 +111,15 @@ def main():
         board1 = screen.shot("editor-board-1")
         # The board number sits in the editor's top bar, right of the selected brick.
         label = lambda rows: region(rows, 100, 0, 300, HEIGHT // 6)
+        # The keypad's plus leaves the board as it is; the main keyboard's plus pages.
         screen.xdotool("key", "KP_Add")
         time.sleep(1)
-        board2 = screen.shot("editor-keypad-plus")
-        check(label(board2) != label(board1), "keypad plus paged the editor forward")
-        screen.xdotool("key", "KP_Subtract")
+        keypad = screen.shot("editor-keypad-plus")
+        check(label(keypad) == label(board1), "keypad plus left the editor on its board")
+        screen.xdotool("key", "equal")
         time.sleep(1)
-        back = screen.shot("editor-keypad-minus")
-        check(label(back) == label(board1), "keypad minus paged the editor back")
+        board2 = screen.shot("editor-plus")
+        check(label(board2) != label(board1), "the main keyboard's plus paged the editor forward")
     finally:
         if game is not None:
             game.terminate()
