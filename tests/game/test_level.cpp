@@ -398,7 +398,13 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     gunsOn = catchOn = throughOn = dropBricksArmed = 1;
     slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 1;
     levelOver = levelCompleted = 1;
+    test_support::startSoundWithSlots({SOUND_VOLTAGE});
+    playSoundLooped(SOUND_VOLTAGE, 0, 0, -100);
+    test_support::takeSoundCalls();
     startLevel();
+    EXPECT_EQ(test_support::describe(test_support::takeSoundCalls()), "stop 21 pan 0 vol -100")
+        << "a new level silences the lightning's hum";
+    test_support::stopTestSound();
     EXPECT_EQ(bricksLeft, 2) << "the bricks are counted again";
     EXPECT_EQ(paddleX, 300 - 2 * BASE_WIDTH) << "placed with the old width";
     EXPECT_EQ(paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
