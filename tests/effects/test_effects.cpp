@@ -136,9 +136,9 @@ TEST_F(Blasts, AreClampedIntoTheScreen) {
     struct Case {
         int px, py, x, y;
     };
-    for (const Case& k :
-         {Case{5, 5, 0, 0}, Case{630, 470, 595, 436}, Case{300, 200, 276, 177}, Case{24, 23, 0, 0},
-          Case{618, 455, 594, 432}, Case{619, 456, 595, 433}, Case{600, 460, 576, 436}}) {
+    for (const Case& k : {Case{5, 5, 0, 0}, Case{630, 470, 595, 436}, Case{620, 200, 595, 177},
+                          Case{300, 200, 276, 177}, Case{24, 23, 0, 0}, Case{618, 455, 594, 432},
+                          Case{619, 456, 595, 433}, Case{600, 460, 576, 436}}) {
         blastList.clear();
         startBlast(k.px, k.py);
         EXPECT_EQ(blastList.current->x, k.x) << k.px << "," << k.py;
@@ -231,9 +231,12 @@ TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
             lightningTime = 0;
             boltFrames = 0;
             setRandomState(seed * 7919);
+            const std::uint32_t drawn = static_cast<std::uint32_t>(randomBelow(20000)) + 40000;
+            setRandomState(seed * 7919);
             setHeadlessClock(start);
             updateLightning();
             const std::uint32_t wait = static_cast<std::uint32_t>(lightningTime) - start;
+            EXPECT_EQ(wait, drawn) << "the strike comes randomBelow(20000) + 40000 ms later";
             EXPECT_GE(wait, 40000u);
             EXPECT_LT(wait, 60000u);
             setHeadlessClock(start + wait - 1);
