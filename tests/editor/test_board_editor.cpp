@@ -283,6 +283,21 @@ TEST_F(BoardEditorTest, AWindowDrawsThePointerStraightOntoTheFrontOncePerFrame) 
     }
 }
 
+TEST_F(BoardEditorTest, EnteringFadesIn) {
+    boardEditor::leave(1);
+    for (PALETTEENTRY& e : targetPalette) {
+        e = PALETTEENTRY{60, 60, 60, 0};
+    }
+    setHeadlessRefreshRate(60);
+    setHeadlessClock(8333); // the start of a frame period
+    boardEditor::enter();
+    // From black to 60 by steps of 6: 10 changing passes and the final one.
+    EXPECT_EQ(std::lround((timeGetTime() - 8333) * 60 / 1000.0), 11) << "entering fades in";
+    for (const PALETTEENTRY& e : currentPalette) {
+        ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 180) << "entering fades in every colour";
+    }
+}
+
 TEST_F(BoardEditorTest, LeavingFadesToBlack) {
     for (PALETTEENTRY& e : currentPalette) {
         e = PALETTEENTRY{255, 255, 255, 0};
