@@ -77,4 +77,16 @@ refused "$work/cut.demo" 1 "the recording ends at frame [0-9]* (it did not run t
 cp -r "$work/data" "$work/other"
 printf '\001' | dd of="$work/other/default.bds" bs=1 seek=5 conv=notrunc status=none
 refusal_data="$work/other" refused "$work/game.demo" 2 "recorded with another data set"
+
+# A full disk while recording: the game goes on, the demo is given up and says so, and no
+# half-written file stays behind.
+printf 'run 5\nkey SPACE\nuntil menu 500\nat 100 fail WriteFile\nrun 200\ndump %s\n' "$work/full.json" >"$work/full.script"
+got=0
+"$runner" --data "$work/other" --script "$work/full.script" --record "$work/full.demo" \
+  >"$work/full.log" 2>&1 || got=$?
+[ "$got" = 1 ] || fail "a demo on a full disk: exit $got, not 1: $(cat "$work/full.log")"
+grep -q "cannot be written: No space left on device" "$work/full.log" ||
+  fail "a demo on a full disk is not reported: $(cat "$work/full.log")"
+grep -q '"frame":2[0-9][0-9],' "$work/full.json" || fail "the game did not go on without its demo"
+[ ! -e "$work/full.demo" ] && [ ! -e "$work/full.demo.part" ] || fail "a half-written demo stayed"
 echo ok

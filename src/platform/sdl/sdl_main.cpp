@@ -135,6 +135,10 @@ void reportDemo() {
     case DemoOutcome::Unfinished:
         std::fprintf(stderr, "pelloid: %s\n", demoReport().c_str());
         break;
+    case DemoOutcome::Recording:
+        std::fprintf(stderr, "pelloid: the game ended without closing its window; the demo "
+                             "stays unfinished (.part)\n");
+        break;
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/win/demo_file.h"
+#include "platform/win/faults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -177,6 +178,12 @@ void recordingFailed(const char* why) {
 }
 
 bool writeOut(const std::vector<std::uint8_t>& bytes) {
+    // The runner's full disk stops the demo's writing too.
+    if (faultActive("WriteFile") && !bytes.empty()) {
+        errno = ENOSPC;
+        recordingFailed(std::strerror(errno));
+        return false;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(demoFd, bytes.data() + done, bytes.size() - done);
