@@ -77,7 +77,11 @@ def main():
     env = dict(os.environ, DISPLAY=display)
     game = subprocess.Popen([pelloid, "--record", demo], env=env)
     try:
-        time.sleep(2)
+        # A busy machine starts slowly: the hand waits for the first picture.
+        end = time.monotonic() + 90
+        while time.monotonic() < end and game.poll() is None and not any(xvfb.pixels()[::4099]):
+            time.sleep(0.2)
+        time.sleep(1)
         xdotool(env, "key", "space")  # the intro gives way to the menu
         time.sleep(1.5)
         click(env)  # a game
@@ -90,12 +94,12 @@ def main():
         avoiding.wait()
         xdotool(env, "key", "Escape")  # to the menu
         # ESC on the menu ends the program; a busy machine may take a while to show the menu.
-        for _ in range(30):
+        for _ in range(90):
             time.sleep(1)
             if game.poll() is not None:
                 break
             xdotool(env, "key", "Escape")
-        return game.wait(10)
+        return game.wait(30)
     finally:
         if game.poll() is None:
             game.kill()

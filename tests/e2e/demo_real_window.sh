@@ -87,7 +87,7 @@ grep -q "matches the recording" "$work/play.log" ||
 game_pid=$!
 sleep 3
 # Until the window has the keyboard (a busy machine starts slowly), ESC may go elsewhere.
-for _ in $(seq 60); do
+for _ in $(seq 180); do
   kill -0 "$game_pid" 2>/dev/null || break
   xdotool key Escape
   sleep 0.5
