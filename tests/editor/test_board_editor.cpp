@@ -150,6 +150,10 @@ TEST_F(BoardEditorTest, PagingStopsAtBothEndsAndStores) {
     boardEditor::onKey(VK_OEM_PLUS);
     EXPECT_EQ(boardIndex, 1);
     EXPECT_EQ(std::memcmp(brickGrid, boardSet + 400, 400), 0);
+    boardEditor::onKey(VK_OEM_MINUS);
+    EXPECT_EQ(boardIndex, 0) << "minus shows the previous board";
+    EXPECT_EQ(std::memcmp(brickGrid, boardSet, 400), 0) << "minus shows the previous board";
+    boardEditor::onKey(VK_OEM_PLUS);
     for (int i = 0; i < 60; ++i) {
         boardEditor::onKey(0x100 | VK_OEM_PLUS); // only the low byte counts
     }
@@ -281,6 +285,13 @@ TEST_F(BoardEditorTest, AWindowDrawsThePointerStraightOntoTheFrontOncePerFrame) 
         EXPECT_EQ(pixelAt(display.frontSurface, 20, 385), k.frontPixel)
             << "the pointer on the screen, windowed " << k.windowed;
     }
+}
+
+TEST_F(BoardEditorTest, TheBoardStandsOnThePlayFieldPicture) {
+    fillSurface(display.pictureSurface, 33);
+    paintCurrentScreen();
+    EXPECT_EQ(pixelAt(display.backgroundSurface, 630, 470), 33) << "the picture under it all";
+    EXPECT_EQ(pixelAt(display.frontSurface, 630, 470), 33) << "the picture on the screen";
 }
 
 TEST_F(BoardEditorTest, EnteringFadesIn) {
