@@ -171,6 +171,9 @@ TEST_F(ScreenFadeTest, TheHighScoreTableFadesOutAndIn) {
         EXPECT_EQ(highScoreScreen.showingTable, 1);
         EXPECT_EQ(spent, 88u * 17u)
             << (named ? "Enter" : "a click") << " fades out and in: 44 + 44 frame periods";
+        EXPECT_EQ(pixelAt(display.pictureSurface, 0, 0), 7) << "the table's picture at (0, 0)";
+        EXPECT_EQ(pixelAt(display.pictureSurface, 1, 0), 0) << "the table's picture at (0, 0)";
+        EXPECT_EQ(pixelAt(display.pictureSurface, 0, 1), 0) << "the table's picture at (0, 0)";
         EXPECT_TRUE(showsThePicturesPalette(0, 255))
             << "the table is shown in the picture's palette after "
             << (named ? "Enter" : "a click");
