@@ -162,7 +162,9 @@ class PlayerFiles : public ::testing::Test {
                     uid_t uid = playerUid(), gid_t gid = playerGid()) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+        }
         std::fclose(f);
         giveTo(path, uid, gid);
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
