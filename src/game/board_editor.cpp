@@ -132,7 +132,7 @@ void enter() {
     selectSpriteBank(0);
     selectFontBank(1);
     setRestoreSource(display.backgroundSurface);
-    setTrackTarget(display.windowed ? display.frontSurface : display.backSurface);
+    setTrackTarget(shownBuffer());
     selectedKind = 1;
     initRegions(23);
     boardIndex = 0;

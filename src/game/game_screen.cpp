@@ -188,7 +188,7 @@ void enter() {
     startLevel();
     resetDirtyRects();
     setRestoreSource(display.backgroundSurface);
-    setTrackTarget(display.windowed ? display.frontSurface : display.backSurface);
+    setTrackTarget(shownBuffer());
 }
 
 void paint() {

@@ -70,10 +70,6 @@ std::string decimal(long long value) {
     return std::to_string(value);
 }
 
-IDirectDrawSurface* shownBuffer() {
-    return display.windowed ? display.frontSurface : display.backSurface;
-}
-
 // The table shown again from the start, after the score message or the name entry.
 void showTable() {
     fadePalette(1, 6, 0, 255, FADE_OUT);
@@ -329,15 +325,7 @@ void leave(int full) {
     if (full != 1) {
         return;
     }
-    fadePalette(1, 6, 0, 255, FADE_OUT);
-    clearSurface(display.backgroundSurface, 0);
-    clearSurface(display.frontSurface, 0);
-    if (!display.windowed) {
-        copyWholeSurface(display.backSurface, display.backgroundSurface);
-    }
-    freeAllSpriteBanks();
-    freeAllSounds();
-    stopSong();
+    fadeOutAndReleaseScreen();
 }
 
 } // namespace highScores

@@ -92,10 +92,6 @@ constexpr int BAR_COLOUR = 160;
 
 int scrollLength = 0;
 
-IDirectDrawSurface* shownBuffer() {
-    return display.windowed ? display.frontSurface : display.backSurface;
-}
-
 // The wave and the bands go straight to the screen in compatible mode.
 IDirectDrawSurface* waveTarget() {
     return display.compatibleMode ? display.frontSurface : trackTarget;
@@ -306,15 +302,7 @@ void leave(int full) {
     if (full != 1) {
         return;
     }
-    fadePalette(1, 6, 0, 255, FADE_OUT);
-    clearSurface(display.backgroundSurface, 0);
-    clearSurface(display.frontSurface, 0);
-    if (!display.windowed) {
-        copyWholeSurface(display.backSurface, display.backgroundSurface);
-    }
-    freeAllSpriteBanks();
-    freeAllSounds();
-    stopSong();
+    fadeOutAndReleaseScreen();
 }
 
 } // namespace intro

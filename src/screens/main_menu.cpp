@@ -35,10 +35,6 @@ constexpr int BANNER_DOT_COLOUR = CHASE_FIRST;
 constexpr int BANNER_PHASE_STEP = 30;
 constexpr int LIT_DOT_SPRITE = 1;
 
-IDirectDrawSurface* shownBuffer() {
-    return display.windowed ? display.frontSurface : display.backSurface;
-}
-
 void drawLabel(int x, int y, const std::string& text) {
     drawText(x, y, static_cast<int>(text.size()), text.c_str());
 }
@@ -223,15 +219,7 @@ void leave(int full) {
     if (full != 1) {
         return;
     }
-    fadePalette(1, 6, 0, 255, FADE_OUT);
-    clearSurface(display.backgroundSurface, 0);
-    clearSurface(display.frontSurface, 0);
-    if (!display.windowed) {
-        copyWholeSurface(display.backSurface, display.backgroundSurface);
-    }
-    freeAllSpriteBanks();
-    freeAllSounds();
-    stopSong();
+    fadeOutAndReleaseScreen();
 }
 
 } // namespace mainMenu

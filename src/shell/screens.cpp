@@ -1,5 +1,7 @@
 #include "shell/screens.h"
 
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "game/board_editor.h"
 #include "game/boards.h"
 #include "game/game_screen.h"
@@ -9,6 +11,7 @@
 #include "shell/timing.h"
 #include "video/display.h"
 #include "video/palette.h"
+#include "video/sprites.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +25,7 @@ int surfacesNeedCheck = 0;
 std::uint64_t framesRun = 0;
 
 // Indexed by ScreenId.
-ScreenHandlers screenTable[5] = {
+ScreenHandlers screenTable[SCREEN_COUNT] = {
     {mainMenu::enter, mainMenu::paint, mainMenu::frame, mainMenu::onKey, mainMenu::leave},
     {game::enter, game::paint, game::frame, game::onKey, game::leave},
     {boardEditor::enter, boardEditor::paint, boardEditor::frame, boardEditor::onKey,
@@ -34,7 +37,7 @@ ScreenHandlers screenTable[5] = {
 namespace {
 
 const ScreenHandlers* current() {
-    if (currentScreen < 0 || currentScreen > 4) {
+    if (currentScreen < 0 || currentScreen >= SCREEN_COUNT) {
         return nullptr;
     }
     return &screenTable[currentScreen];
@@ -161,6 +164,18 @@ void checkSurfaces() {
     if (surfacesNeedCheck == 1) {
         surfacesNeedCheck = 0;
     }
+}
+
+void fadeOutAndReleaseScreen() {
+    fadePalette(1, 6, 0, 255, FADE_OUT);
+    clearSurface(display.backgroundSurface, 0);
+    clearSurface(display.frontSurface, 0);
+    if (!display.windowed) {
+        copyWholeSurface(display.backSurface, display.backgroundSurface);
+    }
+    freeAllSpriteBanks();
+    freeAllSounds();
+    stopSong();
 }
 
 void releaseScreenLayer(int full) {

@@ -11,17 +11,20 @@ enum ScreenId {
     SCREEN_HIGH_SCORES = 3,
     SCREEN_INTRO = 4,
 };
+constexpr int SCREEN_COUNT = 5;
 
 struct ScreenHandlers {
     void (*enter)();
     void (*paint)();
     void (*frame)();
     void (*onKey)(int virtualKey);
+    // full = 1: the screen is left for another (fade out, free its pictures, sprites, sounds
+    // and song); full = 0: the window is going away, and only what must stop now stops.
     void (*leave)(int full);
 };
 
 // The five screens' handlers, indexed by ScreenId.
-extern ScreenHandlers screenTable[5];
+extern ScreenHandlers screenTable[SCREEN_COUNT];
 
 extern int currentScreen;
 extern int nextScreen;
@@ -41,6 +44,10 @@ int runFrame();
 void firstFrameInit();
 void checkSurfaces();
 void releaseScreenLayer(int full);
+// The full leave the intro, the main menu and the high-score screen share: the palette faded
+// out, the background, front and back surfaces black, every sprite bank and sound freed, the song
+// stopped.
+void fadeOutAndReleaseScreen();
 
 // The refresh-rate test's decision: 32 blanks in more than 400 ms is below 80 Hz.
 int vblankPacingFor(std::uint32_t elapsedMs);

@@ -140,6 +140,10 @@ HRESULT restoreSurfaces() {
     return DD_OK;
 }
 
+IDirectDrawSurface* shownBuffer() {
+    return display.windowed ? display.frontSurface : display.backSurface;
+}
+
 void clearSurface(IDirectDrawSurface* surface, int colour) {
     if (surface == nullptr) {
         return;

@@ -36,6 +36,8 @@ int initFullScreenDisplay(HINSTANCE instance, int showCmd);
 int initWindowedDisplay(HINSTANCE instance, int showCmd);
 HRESULT restoreSurfaces();
 void clearSurface(IDirectDrawSurface* surface, int colour);
+// The surface a frame is drawn on: the back buffer, or the front surface in a windowed build.
+IDirectDrawSurface* shownBuffer();
 // Copies the whole 640x480 picture of one surface onto another (screens compose their static
 // image on the background surface and copy it to the front and back).
 void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source);

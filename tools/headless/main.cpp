@@ -372,7 +372,7 @@ bool execute(Command& c, bool waiting) {
         if (c.target < 0) {
             c.target = frames + c.b;
         }
-        if (firstFramePending == 0 && currentScreen >= 0 && currentScreen < 5 &&
+        if (firstFramePending == 0 && currentScreen >= 0 && currentScreen < SCREEN_COUNT &&
             (c.a & (1LL << currentScreen)) != 0) {
             return true;
         }

@@ -54,7 +54,7 @@ void startMonkey(std::uint32_t seed) {
 void reportMonkey() {
     static const char* const names[] = {"menu", "game", "editor", "scores", "intro"};
     std::fprintf(stderr, "monkey: screens visited:");
-    for (int id = 0; id < 5; ++id) {
+    for (int id = 0; id < SCREEN_COUNT; ++id) {
         if (screensVisited & (1u << id)) {
             std::fprintf(stderr, " %s", names[id]);
         }
@@ -63,7 +63,7 @@ void reportMonkey() {
 }
 
 void monkeyStep(bool waiting) {
-    if (currentScreen >= 0 && currentScreen < 5) {
+    if (currentScreen >= 0 && currentScreen < SCREEN_COUNT) {
         screensVisited |= 1u << currentScreen;
     }
     if (waiting || !monkeyActive) {
