@@ -360,6 +360,7 @@ class Runner:
         self.args = args
         self.build_dir = (ROOT / args.build_dir).resolve()
         self.child = None
+        self.isolated = set()  # test programs run through ctest, one process per test
 
     def run(self, cmd, timeout, cwd=None):
         """Runs cmd in its own process group; returns its exit code, or None on timeout."""
@@ -414,8 +415,13 @@ class Runner:
             return "timeout" if rc is None else ("killed" if rc != 0 else "survived")
         binaries = order or self.gtest_binaries()
         for binary in binaries:
-            rc = self.run([str(binary), "--gtest_fail_fast", "--gtest_brief=1"], deadline,
-                          cwd=binary.parent)
+            if binary.name in self.isolated:
+                # Its tests pass only each in a process of its own, as ctest runs them.
+                label = "^" + binary.name[len("test_"):] + "$"
+                rc = self.run(self.ctest_cmd(["-L", label]), deadline * 4)
+            else:
+                rc = self.run([str(binary), "--gtest_fail_fast", "--gtest_brief=1"], deadline,
+                              cwd=binary.parent)
             if rc is None:
                 return "timeout"
             if rc != 0:
@@ -570,7 +576,12 @@ def main():
             t0 = time.monotonic()
             rc = runner.run([str(binary), "--gtest_brief=1"], args.test_timeout, cwd=binary.parent)
             if rc != 0:
-                raise SystemExit(f"mutate: {binary.name} fails without any mutant")
+                label = "^" + binary.name[len("test_"):] + "$"
+                if runner.run(runner.ctest_cmd(["-L", label]), args.test_timeout * 4) != 0:
+                    raise SystemExit(f"mutate: {binary.name} fails without any mutant")
+                print(f"mutate: {binary.name} passes only one test per process; run through "
+                      "ctest", flush=True)
+                runner.isolated.add(binary.name)
             timings.append((time.monotonic() - t0, binary))
         if not args.no_e2e and runner.run(runner.ctest_cmd(["-L", "^e2e$"]),
                                           args.test_timeout * 4) != 0:
