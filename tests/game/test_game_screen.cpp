@@ -205,6 +205,29 @@ TEST_F(GameScreen, AStruckExplosiveBrickExplodesLaterInTheSameFrame) {
     EXPECT_EQ(score, 10 + 4) << "the strike scores 2 x speed 5, the explosion 4";
 }
 
+TEST_F(GameScreen, FrameDrawsEveryObjectAndErasesWhereTheyWere) {
+    cellAt(0, 0) = 1;
+    bricksLeft = 1;
+    Ball& b = addBall(100, 200, 40, 0);
+    for (int x : {300, 400}) {
+        bulletList.add();
+        static_cast<Bullet&>(*bulletList.current) = Bullet{x, 300, x, 300};
+        ++bulletCount;
+    }
+    const int firstX = b.x + b.dx;
+    game::frame(); // drawn into one buffer
+    game::frame(); // the other
+    game::frame(); // the first again: the ball's first place is erased there
+    const IDirectDrawSurface* shown = display.frontSurface;
+    EXPECT_EQ(pixelAt(shown, b.x + 1, b.y + 1), NORMAL_BALL_SPRITE) << "the ball is drawn";
+    EXPECT_NE(pixelAt(shown, firstX + 1, 201), NORMAL_BALL_SPRITE)
+        << "the ball's place two frames ago is erased";
+    ASSERT_EQ(bulletList.size(), 2);
+    for (auto* u = bulletList.head; u != nullptr; u = u->next) {
+        EXPECT_EQ(pixelAt(shown, u->x + 1, u->y + 1), BULLET_SPRITE) << "every bullet is drawn";
+    }
+}
+
 TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
     // The paddle moves to the mouse at 500 in this frame; the falling ball still meets it at
     // 320, where it stood, and the next frame's objects meet it at 500.
