@@ -73,7 +73,7 @@ int bandPhase = 0;
 int copperPhase = 1;
 
 // Blue with the green rising from 20 to 240 and falling back to 40.
-int PULSE_COLOURS[PULSE_VALUE_COUNT] = {
+int pulseColours[PULSE_VALUE_COUNT] = {
     0,   20,  240, 0,   40,  240, 0,   60,  240, 0,   80,  240, 0,   100, 240, 0,   120,
     240, 0,   140, 240, 0,   160, 240, 0,   180, 240, 0,   200, 240, 0,   220, 240, 0,
     240, 240, 0,   220, 240, 0,   200, 240, 0,   180, 240, 0,   160, 240, 0,   140, 240,
@@ -282,7 +282,7 @@ void frame() {
     if (!display.windowed) {
         presentFrame();
     }
-    cycleColourList(PULSE_ENTRY, PULSE_VALUE_COUNT, PULSE_COLOURS);
+    cycleColourList(PULSE_ENTRY, PULSE_VALUE_COUNT, pulseColours);
     stepCopperBars();
     if (input.mouseButton == 1) {
         requestScreenChange(SCREEN_MAIN_MENU);

@@ -16,7 +16,7 @@ extern int glyphAdvance;
 extern int bandPhase;
 extern int copperPhase;
 // 22 RGB triples, rotated in place one triple per frame.
-extern int PULSE_COLOURS[PULSE_VALUE_COUNT];
+extern int pulseColours[PULSE_VALUE_COUNT];
 
 // The two report lines the display flags call for, the first that holds winning.
 struct IntroReport {

@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
-// Build-time switches; this build is full screen without a clipper.
+// Build-time switches of the game, 0 in every build of this edition: it always runs full screen
+// (a window around the picture is the platform's business, Alt+Enter) and never uses a clipper.
+// The paths windowedBuild guards (initWindowedDisplay, the palette set without fades, the
+// surface check) are compiled but never taken; they are kept as the game has them, so the
+// display set-up reads as its rules do. clipperBuild guards nothing: no clipped path was written.
 constexpr int windowedBuild = 0;
 constexpr int clipperBuild = 0;
 

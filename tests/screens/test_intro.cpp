@@ -220,9 +220,9 @@ TEST_F(IntroTest, BarsSweepAndFade) {
 TEST_F(IntroTest, PulseColoursRunUpAndDown) {
     std::vector<int> greens;
     for (int i = 0; i < 22; ++i) {
-        EXPECT_EQ(PULSE_COLOURS[3 * i], 0);
-        EXPECT_EQ(PULSE_COLOURS[3 * i + 2], 240);
-        greens.push_back(PULSE_COLOURS[3 * i + 1]);
+        EXPECT_EQ(pulseColours[3 * i], 0);
+        EXPECT_EQ(pulseColours[3 * i + 2], 240);
+        greens.push_back(pulseColours[3 * i + 1]);
     }
     const std::vector<int> expected = {20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220,
                                        240, 220, 200, 180, 160, 140, 120, 100, 80,  60,  40};
@@ -273,14 +273,14 @@ TEST_F(IntroTest, EnterFadesInTheBarsBlackAndLoopsTheWhine) {
     EXPECT_EQ(describe(takeSoundCalls()), "loop 0 pan 0 vol 0")
         << "the whine is looped every frame";
     // Each frame turns the pulse list by one triple and shows its new first in entry 189.
-    const int second = PULSE_COLOURS[4], third = PULSE_COLOURS[7];
-    EXPECT_EQ(currentPalette[189].peGreen, PULSE_COLOURS[1])
+    const int second = pulseColours[4], third = pulseColours[7];
+    EXPECT_EQ(currentPalette[189].peGreen, pulseColours[1])
         << "the pulse entry 189 shows the list's first triple";
     EXPECT_EQ(currentPalette[189].peBlue, 240) << "the pulse entry 189";
     intro::frame();
     EXPECT_EQ(currentPalette[189].peGreen, second) << "a frame moves the pulse one triple on";
-    EXPECT_EQ(PULSE_COLOURS[1], second) << "the pulse list turns left by one triple";
-    EXPECT_EQ(PULSE_COLOURS[4], third) << "the pulse list turns left by one triple";
+    EXPECT_EQ(pulseColours[1], second) << "the pulse list turns left by one triple";
+    EXPECT_EQ(pulseColours[4], third) << "the pulse list turns left by one triple";
     takeSoundCalls();
     intro::leave(0);
     EXPECT_EQ(describe(takeSoundCalls()), "stop 0 pan 0 vol 0")
