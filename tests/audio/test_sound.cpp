@@ -483,6 +483,33 @@ TEST_F(SoundSlots, FreeingEmptiesSlotsAndShutdownReleasesTheDevice) {
     EXPECT_FALSE(audioOutputOpen());
 }
 
+// Every sound keeps its own slot number: the game plays a sound by that number.
+TEST(SoundSlotTable, EachSoundHasItsSlot) {
+    struct Slot {
+        const char* name;
+        int id, slot;
+    };
+    const Slot table[] = {
+        {"SOUND_WHINE", SOUND_WHINE, 0},        {"SOUND_BOING", SOUND_BOING, 0},
+        {"SOUND_EFFECT", SOUND_EFFECT, 1},      {"SOUND_BANG", SOUND_BANG, 2},
+        {"SOUND_AO_LASER", SOUND_AO_LASER, 3},  {"SOUND_BASSDRUM", SOUND_BASSDRUM, 4},
+        {"SOUND_BYEBALL", SOUND_BYEBALL, 5},    {"SOUND_WOWPULSE", SOUND_WOWPULSE, 7},
+        {"SOUND_SAUCER", SOUND_SAUCER, 8},      {"SOUND_ORCHESTR", SOUND_ORCHESTR, 9},
+        {"SOUND_EFFECT2", SOUND_EFFECT2, 10},   {"SOUND_SWEEPDOW", SOUND_SWEEPDOW, 11},
+        {"SOUND_PEOW", SOUND_PEOW, 12},         {"SOUND_FANFARE", SOUND_FANFARE, 13},
+        {"SOUND_PADEXPLO", SOUND_PADEXPLO, 14}, {"SOUND_RICOCHET", SOUND_RICOCHET, 15},
+        {"SOUND_SWORDSWI", SOUND_SWORDSWI, 16}, {"SOUND_GUNFIRE", SOUND_GUNFIRE, 17},
+        {"SOUND_HUMM", SOUND_HUMM, 18},         {"SOUND_GLASS", SOUND_GLASS, 19},
+        {"SOUND_ORCHBLAS", SOUND_ORCHBLAS, 20}, {"SOUND_VOLTAGE", SOUND_VOLTAGE, 21},
+        {"SOUND_THUDCLAP", SOUND_THUDCLAP, 22}, {"SOUND_TANK", SOUND_TANK, 30},
+        {"SOUND_XPLOSHT1", SOUND_XPLOSHT1, 31}, {"SOUND_XPLOSHOR", SOUND_XPLOSHOR, 32},
+    };
+    for (const Slot& s : table) {
+        EXPECT_EQ(s.id, s.slot) << s.name << " is slot " << s.slot;
+    }
+    EXPECT_EQ(MAX_SOUND_SLOTS, 50) << "there are 50 sound slots";
+}
+
 // The table has slots 0 to 49: a number outside them loads, plays, stops and frees nothing and
 // leaves every slot as it was, while the first and last slots work.
 TEST_F(SoundSlots, OnlySlots0To49Exist) {
