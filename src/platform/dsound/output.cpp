@@ -83,6 +83,8 @@ void releaseAudioOutput() {
         backendCloseAudio();
         deviceOpen = false;
         resting = false;
+        std::lock_guard<std::recursive_mutex> lock(renderLock);
+        dropMidiTail();
     }
 }
 

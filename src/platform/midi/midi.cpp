@@ -279,6 +279,12 @@ void renderMidiStreams(float* out, int frames) {
     }
 }
 
+void dropMidiTail() {
+    silenceNotes();
+    tailBlocks = 0;
+    blockTaken = MIDI_BLOCK_FRAMES;
+}
+
 bool midiStreamsSilent() {
     return blockTaken == MIDI_BLOCK_FRAMES && !anythingToRender();
 }

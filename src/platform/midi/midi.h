@@ -115,3 +115,6 @@ void renderMidiStreams(float* out, int frames);
 // True when no stream runs and the last notes have died away: rendering would add nothing.
 // Called with the render lock held.
 bool midiStreamsSilent();
+// The output closed under the music: the notes still dying away are dropped, so an output
+// opened later starts silent instead of finishing a song that ended long before.
+void dropMidiTail();
