@@ -45,6 +45,9 @@ mkdir -p "$work/home/run"
 chmod 700 "$work/home/run"
 export DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run"
 export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
+# Under AddressSanitizer the window's libraries (libdbus, Mesa) leave about a kilobyte that the
+# leak checker would report at exit; the game's own leaks are checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 cd "$work/data"
 python3 "$here/demo_hand.py" "$pelloid" "$work/real.demo" "$display" "$work/fb" 10 \
