@@ -214,6 +214,10 @@ TEST_F(GameScreen, FrameDrawsEveryObjectAndErasesWhereTheyWere) {
         static_cast<Bullet&>(*bulletList.current) = Bullet{x, 300, x, 300};
         ++bulletCount;
     }
+    capsuleList.add();
+    Capsule& capsule = *capsuleList.current;
+    capsule = Capsule{CAPSULE_GUNS, CAPSULE_GUNS + CAPSULE_FIRST_SPRITE, 200, 250, 0, 1, 0};
+    ++capsuleCount;
     const int firstX = b.x + b.dx;
     game::frame(); // drawn into one buffer
     game::frame(); // the other
@@ -226,6 +230,9 @@ TEST_F(GameScreen, FrameDrawsEveryObjectAndErasesWhereTheyWere) {
     for (auto* u = bulletList.head; u != nullptr; u = u->next) {
         EXPECT_EQ(pixelAt(shown, u->x + 1, u->y + 1), BULLET_SPRITE) << "every bullet is drawn";
     }
+    ASSERT_EQ(capsuleList.size(), 1);
+    EXPECT_EQ(pixelAt(shown, capsule.x + 1, capsule.y + 1), capsule.sprite)
+        << "every falling capsule is drawn";
 }
 
 TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
