@@ -21,9 +21,7 @@ std::int32_t capsuleLaunchDy = 0;
 
 namespace {
 
-// The playing area: walls, ceiling and the line below which a ball is lost.
-constexpr int LEFT_WALL = 20;
-constexpr int RIGHT_WALL = 619;
+// The line below which a ball is lost (the walls are the game screen's).
 constexpr int BOTTOM_EDGE = 479;
 // The paddle's collision band is its top 7 pixels.
 constexpr int PADDLE_BAND = 7;

@@ -129,13 +129,13 @@ void updateCapsules() {
             ++capsule.dy;
             capsule.fallCounter = 0;
         }
-        if (capsule.x < 20) {
-            capsule.x = 20;
+        if (capsule.x < LEFT_WALL) {
+            capsule.x = LEFT_WALL;
             capsule.dx = capsule.dx < 0 ? -capsule.dx : capsule.dx;
             playBounceSound(capsule.x);
         }
-        if (capsule.x > 619 - w) {
-            capsule.x = 619 - w;
+        if (capsule.x > RIGHT_WALL - w) {
+            capsule.x = RIGHT_WALL - w;
             capsule.dx = capsule.dx > 0 ? -capsule.dx : capsule.dx;
             playBounceSound(capsule.x);
         }

@@ -5,6 +5,10 @@
 #include <cstdint>
 
 constexpr int START_LIVES = 3;
+// The play field's side walls: the first column right of the left wall and the last column
+// left of the right wall. Balls and capsules bounce off both.
+constexpr int LEFT_WALL = 20;
+constexpr int RIGHT_WALL = 619;
 
 extern std::int32_t score;
 extern std::int32_t lives;

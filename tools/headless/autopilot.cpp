@@ -7,6 +7,7 @@
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/capsules.h"
+#include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
 #include "platform/win/win.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int LEFT_WALL = 20;
-constexpr int RIGHT_WALL = 619;
 constexpr int GUN_CLICK_FRAMES = 12;
 constexpr std::uint64_t AIM_PERIOD_FRAMES = 150;
 
