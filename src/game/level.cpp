@@ -141,12 +141,7 @@ void checkLevelOver() {
     // After the fiftieth board the screen stays black until the menu takes over.
 }
 
-void startLevel() {
-    bricksLeft = countBricks();
-    paintCurrentScreen();
-    loadPcxTargetPalette("mbbkgrnd.pcx");
-    fadePalette(1, 6, 0, 255, FADE_IN);
-
+void clearLevelEffects() {
     catchOn = 0;
     gunsOn = 0;
     slowDownPending = 0;
@@ -162,6 +157,15 @@ void startLevel() {
     electricNextTime = 0;
     electricSprite = 0;
     electricWidth = 0;
+}
+
+void startLevel() {
+    bricksLeft = countBricks();
+    paintCurrentScreen();
+    loadPcxTargetPalette("mbbkgrnd.pcx");
+    fadePalette(1, 6, 0, 255, FADE_IN);
+
+    clearLevelEffects();
 
     // The width of the level that ended places the paddle until the next frame moves it.
     paddleX = input.mouseX - paddleWidth / 2;

@@ -74,10 +74,7 @@ class PlayField : public ::testing::Test {
         capsuleCount = 0;
         bulletCount = 0;
         ballCount = 0;
-        gunsOn = catchOn = throughOn = dropBricksArmed = 0;
-        slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 0;
-        lightningTime = 0;
-        boltFrames = 0;
+        clearLevelEffects();
         paddleSprite = PADDLE_SPRITE;
         paddleWidth = BASE_WIDTH;
         paddleX = 320;

@@ -94,10 +94,7 @@ class GameTest : public ::testing::Test {
         boardIndex = 0;
         levelOver = levelCompleted = 0;
         capsuleCount = bulletCount = ballCount = 0;
-        gunsOn = catchOn = throughOn = dropBricksArmed = 0;
-        slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 0;
-        lightningTime = 0;
-        boltFrames = 0;
+        clearLevelEffects();
         explosionSoundPending = 0;
         capsuleLaunchDx = capsuleLaunchDy = 0;
         clickedThisFrame = 0;
