@@ -138,7 +138,7 @@ void enter() {
     boardIndex = 0;
     loadBoard(0);
     paintCurrentScreen();
-    fadePalette(1, 6, 0, 255, FADE_IN);
+    fadeWholePalette(FADE_IN);
 }
 
 void paint() {
@@ -228,7 +228,7 @@ void leave(int full) {
     if (!full) {
         return;
     }
-    fadePalette(1, 6, 0, 255, FADE_OUT);
+    fadeWholePalette(FADE_OUT);
     clearSurface(display.frontSurface, 0);
     freeAllSpriteBanks();
     freeAllSounds();

@@ -127,7 +127,7 @@ void checkLevelOver() {
     if (levelCompleted == 0) {
         fadeToGrey();
     }
-    fadePalette(1, 6, 0, 255, FADE_OUT);
+    fadeWholePalette(FADE_OUT);
     clearSurface(display.backgroundSurface, 0);
     clearSurface(display.frontSurface, 0);
     std::memset(cellExploding, 0, sizeof(cellExploding));
@@ -163,7 +163,7 @@ void startLevel() {
     bricksLeft = countBricks();
     paintCurrentScreen();
     loadPcxTargetPalette("mbbkgrnd.pcx");
-    fadePalette(1, 6, 0, 255, FADE_IN);
+    fadeWholePalette(FADE_IN);
 
     clearLevelEffects();
 
@@ -205,7 +205,7 @@ void leave(int full) {
     if (full == 1) {
         // After a lost last life or the last board the screen is already black.
         if (levelOver != 1) {
-            fadePalette(1, 6, 0, 255, FADE_OUT);
+            fadeWholePalette(FADE_OUT);
         }
         clearSurface(display.backgroundSurface, 0);
         clearSurface(display.frontSurface, 0);

@@ -72,11 +72,11 @@ std::string decimal(long long value) {
 
 // The table shown again from the start, after the score message or the name entry.
 void showTable() {
-    fadePalette(1, 6, 0, 255, FADE_OUT);
+    fadeWholePalette(FADE_OUT);
     highScoreScreen.showingTable = 1;
     loadPcx(display.pictureSurface, "highscor.pcx", PCX_PALETTE_TARGET, 0, 0);
     paintCurrentScreen();
-    fadePalette(1, 6, 0, 255, FADE_IN);
+    fadeWholePalette(FADE_IN);
 }
 
 // See NOT-BUGS.md, "A full name field waits".
@@ -227,7 +227,7 @@ void enter() {
                                                                                                 : 0;
     highScoreScreen.showingTable = 0;
     paintCurrentScreen();
-    fadePalette(1, 6, 0, 255, FADE_IN);
+    fadeWholePalette(FADE_IN);
 }
 
 void paint() {

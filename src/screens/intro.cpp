@@ -225,7 +225,7 @@ void enter() {
         targetPalette[i].peGreen = 0;
         targetPalette[i].peBlue = 0;
     }
-    fadePalette(1, 6, 0, 255, FADE_IN);
+    fadeWholePalette(FADE_IN);
 }
 
 void paint() {

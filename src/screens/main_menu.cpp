@@ -151,7 +151,7 @@ void enter() {
     if (!display.windowed) {
         presentFrame();
     }
-    fadePalette(1, 6, 0, 255, FADE_IN);
+    fadeWholePalette(FADE_IN);
 }
 
 void paint() {

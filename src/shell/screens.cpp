@@ -167,7 +167,7 @@ void checkSurfaces() {
 }
 
 void fadeOutAndReleaseScreen() {
-    fadePalette(1, 6, 0, 255, FADE_OUT);
+    fadeWholePalette(FADE_OUT);
     clearSurface(display.backgroundSurface, 0);
     clearSurface(display.frontSurface, 0);
     if (!display.windowed) {

@@ -135,6 +135,10 @@ void fadePalette(int delayFrames, int step, int first, int last, int direction) 
     }
 }
 
+void fadeWholePalette(int direction) {
+    fadePalette(1, 6, 0, 255, direction);
+}
+
 void cyclePaletteUp(int first, int last, int wrap) {
     if (windowedBuild == 1 || !validRange(first, last)) {
         return;

@@ -14,6 +14,8 @@ void createPalette();
 void loadPcxPalette(const char* fileName);
 void loadPcxTargetPalette(const char* fileName);
 void fadePalette(int delayFrames, int step, int first, int last, int direction);
+// The screens' usual fade: the whole palette, 6 levels every frame period.
+void fadeWholePalette(int direction);
 void cyclePaletteUp(int first, int last, int wrap);
 void cyclePaletteDown(int first, int last, int wrap);
 void cycleColourList(int index, int count, int* values);
