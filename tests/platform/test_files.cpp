@@ -7,6 +7,7 @@
 #include "platform/win/files.h"
 #include "screens/high_scores.h"
 #include "support/as_player.h"
+#include "support/headless_display.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,7 @@ using test_support::asPlayer;
 using test_support::playerGid;
 using test_support::PlayerResult;
 using test_support::playerUid;
+using test_support::readFile;
 using test_support::runningAsRoot;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -61,20 +63,6 @@ Bytes oldTable() {
 
 Bytes oldBoards() {
     return Bytes(BOARD_SET_BYTES, OLD_CELL);
-}
-
-Bytes readAll(const std::string& path) {
-    Bytes out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return out;
-    }
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        out.push_back(static_cast<std::uint8_t>(c));
-    }
-    std::fclose(f);
-    return out;
 }
 
 // The score of a table row, unsigned 32-bit little-endian after the 40-byte name.
@@ -196,7 +184,7 @@ TEST_F(PlayerFiles, AFileOfAnotherPlayerIsNeverTaken) {
         const std::string path = home + "/" + file;
         put(path, oldContents(file), 0644, 0, 0);
         asPlayer(home, saveOf(file));
-        EXPECT_EQ(readAll(path), oldContents(file))
+        EXPECT_EQ(readFile(path), oldContents(file))
             << "a file the player may not write is never rewritten";
         EXPECT_EQ(statusOf(path).st_uid, 0u) << "the file stays its owner's";
         EXPECT_EQ(namesIn(home), std::vector<std::string>{file});
@@ -210,7 +198,7 @@ TEST_F(PlayerFiles, AWriteProtectedFileIsNeverRewritten) {
         const std::string path = home + "/" + file;
         put(path, oldContents(file), 0444);
         asPlayer(home, saveOf(file));
-        EXPECT_EQ(readAll(path), oldContents(file)) << "a write-protected file is never rewritten";
+        EXPECT_EQ(readFile(path), oldContents(file)) << "a write-protected file is never rewritten";
         EXPECT_EQ(statusOf(path).st_mode & 07777, 0444u);
         EXPECT_EQ(namesIn(home), std::vector<std::string>{file});
     }
@@ -225,7 +213,7 @@ TEST_F(PlayerFiles, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
         const ino_t inode = statusOf(path).st_ino;
         ASSERT_EQ(chmod(home.c_str(), 0555), 0);
         EXPECT_EQ(asPlayer(home, saveOf(file)), PlayerResult::True);
-        EXPECT_TRUE(holdsTheSave(file, readAll(path)))
+        EXPECT_TRUE(holdsTheSave(file, readFile(path)))
             << "a writable file is saved whatever its folder";
         EXPECT_EQ(statusOf(path).st_ino, inode);
         EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
@@ -244,7 +232,7 @@ TEST_F(PlayerFiles, AFileSharedByAnotherPlayerStaysTheirs) {
         const std::string path = home + "/" + file;
         put(path, oldContents(file), 0666, 0, 0);
         EXPECT_EQ(asPlayer(home, saveOf(file)), PlayerResult::True);
-        EXPECT_TRUE(holdsTheSave(file, readAll(path)));
+        EXPECT_TRUE(holdsTheSave(file, readFile(path)));
         const struct stat st = statusOf(path);
         EXPECT_EQ(st.st_uid, 0u);
         EXPECT_EQ(st.st_gid, 0u);
@@ -276,7 +264,7 @@ TEST_F(PlayerFiles, SavesGoThroughLinksToTheRealFile) {
             const std::string home = folder("home");
             link(c.linkTarget, home + "/" + file);
             EXPECT_EQ(asPlayer(home, saveOf(file)), PlayerResult::True);
-            EXPECT_TRUE(holdsTheSave(file, readAll(shared + "/real")))
+            EXPECT_TRUE(holdsTheSave(file, readFile(shared + "/real")))
                 << "the bytes go to the linked file";
             EXPECT_TRUE(S_ISLNK(statusOf(home + "/" + file).st_mode)) << "the link stays a link";
             EXPECT_EQ(fs::read_symlink(home + "/" + file).string(), c.linkTarget);
@@ -300,8 +288,8 @@ TEST_F(PlayerFiles, ADanglingLinkHasItsTargetCreated) {
                            return true;
                        }),
               PlayerResult::True);
-    EXPECT_TRUE(holdsTheSave(BOARDS, readAll(shared + "/boards.bds")));
-    const Bytes table = readAll(shared + "/scores.dat");
+    EXPECT_TRUE(holdsTheSave(BOARDS, readFile(shared + "/boards.bds")));
+    const Bytes table = readFile(shared + "/scores.dat");
     ASSERT_EQ(table.size(), static_cast<std::size_t>(HIGH_SCORE_FILE_SIZE));
     EXPECT_EQ(scoreOfRow(table, 0), 150u) << "the default table's first row";
     EXPECT_TRUE(S_ISLNK(statusOf(home + "/" + BOARDS).st_mode));
@@ -321,7 +309,7 @@ TEST_F(PlayerFiles, TheSavedFileKeepsItsModeAndANewOneGetsThePlayersDefault) {
         const std::string home = folder("mode-" + std::to_string(mode));
         put(home + "/" + BOARDS, oldBoards(), mode);
         EXPECT_EQ(asPlayer(home, saveBoards), PlayerResult::True);
-        EXPECT_TRUE(holdsTheSave(BOARDS, readAll(home + "/" + BOARDS)));
+        EXPECT_TRUE(holdsTheSave(BOARDS, readFile(home + "/" + BOARDS)));
         EXPECT_EQ(statusOf(home + "/" + BOARDS).st_mode & 07777, mode)
             << "the old file's mode stays";
     }
@@ -340,7 +328,7 @@ TEST_F(PlayerFiles, AFileWithAnotherHardLinkStaysOneFile) {
     put(home + "/" + BOARDS, oldBoards(), 0644);
     ASSERT_EQ(::link((home + "/" + BOARDS).c_str(), (home + "/backup.bds").c_str()), 0);
     EXPECT_EQ(asPlayer(home, saveBoards), PlayerResult::True);
-    EXPECT_TRUE(holdsTheSave(BOARDS, readAll(home + "/backup.bds")));
+    EXPECT_TRUE(holdsTheSave(BOARDS, readFile(home + "/backup.bds")));
     EXPECT_EQ(statusOf(home + "/" + BOARDS).st_nlink, 2u);
 }
 
@@ -364,7 +352,7 @@ TEST_F(PlayerFiles, AFailedWriteOrSyncLeavesTheOldFileWhole) {
             injectFault(c.fault);
             asPlayer(home, saveOf(file));
             clearFaults();
-            EXPECT_EQ(readAll(home + "/" + file), oldContents(file))
+            EXPECT_EQ(readFile(home + "/" + file), oldContents(file))
                 << "a failed save keeps the old file whole";
             EXPECT_EQ(namesIn(home), std::vector<std::string>{file}) << "and leaves nothing behind";
         }
@@ -393,7 +381,7 @@ TEST_F(PlayerFiles, TheDataDirectoryKeepsThePlayersFilesAndLinks) {
     provideDataSet(shipped, user);
     EXPECT_EQ(fs::read_symlink(user + "/mball2.sbk").string(), "/somewhere/else/custom.sbk");
     EXPECT_EQ(fs::read_symlink(user + "/intro.pcx").string(), "../shipped/intro.pcx");
-    EXPECT_EQ(readAll(user + "/boing.wav"), Bytes{9});
+    EXPECT_EQ(readFile(user + "/boing.wav"), Bytes{9});
     EXPECT_EQ(namesIn(user),
               (std::vector<std::string>{"boing.wav", "default.bds", "intro.pcx", "mball2.sbk"}));
     EXPECT_FALSE(S_ISLNK(statusOf(user + "/default.bds").st_mode))
@@ -404,7 +392,7 @@ TEST_F(PlayerFiles, TheDataDirectoryKeepsThePlayersFilesAndLinks) {
     put(user + "/default.bds", Bytes{7, 7}, 0644);
     provideDataSet(shipped, user);
     EXPECT_EQ(fs::read_symlink(user + "/intro.pcx"), fs::path(shipped) / "intro.pcx");
-    EXPECT_EQ(readAll(user + "/default.bds"), (Bytes{7, 7}));
+    EXPECT_EQ(readFile(user + "/default.bds"), (Bytes{7, 7}));
 }
 
 } // namespace

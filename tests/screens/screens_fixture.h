@@ -32,21 +32,8 @@ using test_support::createSurface;
 using test_support::fillSurface;
 using test_support::pixelAt;
 using test_support::putInt32;
+using test_support::readFile;
 using test_support::writeFile;
-
-inline Bytes readFile(const std::string& path) {
-    Bytes out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return out;
-    }
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        out.push_back(static_cast<std::uint8_t>(c));
-    }
-    std::fclose(f);
-    return out;
-}
 
 // A font bank: one solid glyph per (character, width), 8 pixels high, standing on the
 // baseline.

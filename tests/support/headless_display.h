@@ -60,6 +60,21 @@ inline void fillSurface(IDirectDrawSurface* s, int colour) {
     std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
 }
 
+// The whole file, or nothing when it cannot be opened.
+inline Bytes readFile(const std::string& path) {
+    Bytes out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return out;
+    }
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+        out.push_back(static_cast<std::uint8_t>(c));
+    }
+    std::fclose(f);
+    return out;
+}
+
 inline void writeFile(const std::string& path, const Bytes& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
