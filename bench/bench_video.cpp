@@ -4,7 +4,6 @@
 #include "bench_display.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/headless/headless.h"
-#include "shell/timing.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/palette.h"

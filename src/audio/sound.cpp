@@ -1,6 +1,6 @@
 #include "audio/sound.h"
 
-#include "shell/timing.h"
+#include "shell/file_reading.h"
 #include "video/display.h"
 
 #include <algorithm>

@@ -8,7 +8,9 @@
 #include "game/game_screen.h"
 #include "game/level.h"
 #include "game/paddle.h"
-#include "shell/timing.h"
+#include "shell/random.h"
+#include "shell/rects.h"
+#include "shell/trig.h"
 #include "video/display.h"
 
 #include <cstdlib>

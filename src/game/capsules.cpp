@@ -9,7 +9,8 @@
 #include "game/level.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
-#include "shell/timing.h"
+#include "shell/random.h"
+#include "shell/rects.h"
 #include "video/display.h"
 #include "video/present.h"
 

@@ -3,7 +3,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "shell/screens.h"
-#include "shell/timing.h"
+#include "shell/trig.h"
 #include "shell/winmain.h"
 #include "video/display.h"
 #include "video/draw.h"

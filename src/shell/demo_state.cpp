@@ -8,8 +8,8 @@
 #include "platform/win/demo.h"
 #include "platform/win/demo_file.h"
 #include "screens/high_scores.h"
+#include "shell/random.h"
 #include "shell/screens.h"
-#include "shell/timing.h"
 #include "video/display.h"
 #include "video/palette.h"
 

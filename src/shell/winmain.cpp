@@ -2,8 +2,9 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "shell/clock.h"
 #include "shell/screens.h"
-#include "shell/timing.h"
+#include "shell/trig.h"
 #include "video/display.h"
 #include "video/palette.h"
 #include "video/sprites.h"

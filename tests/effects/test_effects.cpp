@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "platform/headless/headless.h"
+#include "shell/random.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 
 #include "audio/sound.h"
 #include "platform/headless/headless.h"
+#include "shell/clock.h"
 #include "video/pcx.h"
 
 #include <unistd.h>

@@ -9,7 +9,6 @@
 #include "platform/headless/headless.h"
 #include "platform/win/faults.h"
 #include "shell/screens.h"
-#include "shell/timing.h"
 #include "shell/winmain.h"
 #include "video/display.h"
 #include "video/draw.h"

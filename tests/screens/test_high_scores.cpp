@@ -5,6 +5,7 @@
 
 #include "game/game_screen.h"
 #include "screens_fixture.h"
+#include "shell/clock.h"
 
 #include <cstring>
 

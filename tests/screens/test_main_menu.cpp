@@ -4,6 +4,7 @@
 
 #include "game/game_screen.h"
 #include "screens_fixture.h"
+#include "shell/clock.h"
 
 namespace screens_test {
 namespace {

@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "game/game_screen.h"
 #include "screens_fixture.h"
+#include "shell/clock.h"
 
 #include <cstring>
 

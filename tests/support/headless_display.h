@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ddraw/ddraw.h"
-#include "shell/timing.h"
+#include "shell/trig.h"
 #include "video/display.h"
 #include "video/palette.h"
 

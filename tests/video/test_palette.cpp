@@ -1,5 +1,6 @@
 // Fades (passes and waits), the colour cycles and single entries, and that every change reaches
 // the palette object and the shown picture.
+#include "shell/clock.h"
 #include "video_fixture.h"
 
 namespace video_test {

@@ -7,8 +7,8 @@
 
 #include "platform/ddraw/ddraw.h"
 #include "platform/headless/headless.h"
+#include "shell/clock.h"
 #include "shell/screens.h"
-#include "shell/timing.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/palette.h"
