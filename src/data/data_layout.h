@@ -1,7 +1,8 @@
-// The numbers the game and its data set must agree on: where each sprite sits in its bank,
-// which palette entries the screens animate, and the rows and columns of the pictures the
-// screens copy from. The data generator (tools/assetgen) paints by these same names; this
-// header holds nothing else, so the generator includes it without linking the game.
+// The numbers the game and its data set must agree on: the brick kinds of the board set, where
+// each sprite sits in its bank, which palette entries the screens animate, and the rows and
+// columns of the pictures the screens copy from. The data generator (tools/assetgen) paints by
+// these same names; this header holds nothing else, so the generator includes it without linking
+// the game.
 #pragma once
 
 // ---- The game's sprite bank, "mball2.sbk" (sprite numbers start at 1)
@@ -29,6 +30,65 @@ constexpr int paddleSpriteOf(int group, int width, int frame) {
 }
 // The base width B: the normal paddle of width 1, first frame.
 constexpr int PADDLE_SPRITE = NORMAL_PADDLE_SPRITES + PADDLE_FRAMES * 1;
+
+// ---- Brick kinds, the byte of a board cell, and the sprites that show them
+
+// Kinds 0..22. Those without a rule of their own are one-hit bricks: the first hit destroys
+// them. Those are BRICK_RED, BRICK_LAST_HIT, BRICK_REVEALED, BRICK_ORANGE .. BRICK_PINK and
+// BRICK_BRONZE_DIAMOND .. BRICK_WEAKENED, BRICK_VIOLET_DIAMOND; the plain ones are named by
+// their colour, the three that other kinds turn into by what they are.
+enum BrickKind {
+    BRICK_EMPTY = 0,
+    BRICK_RED = 1,
+    BRICK_INDESTRUCTIBLE = 2,
+    BRICK_THREE_HITS = 3,
+    BRICK_TWO_HITS = 4,
+    // What a three- or two-hit brick is after all but its last hit.
+    BRICK_LAST_HIT = 5,
+    // What an invisible brick becomes when its first hit shows it.
+    BRICK_REVEALED = 6,
+    BRICK_INVISIBLE = 7,
+    BRICK_EXPLOSIVE = 8,
+    BRICK_ORANGE = 9,
+    BRICK_YELLOW = 10,
+    BRICK_GREEN = 11,
+    BRICK_CYAN = 12,
+    BRICK_BLUE = 13,
+    BRICK_VIOLET = 14,
+    BRICK_MAGENTA = 15,
+    BRICK_TEAL = 16,
+    BRICK_PINK = 17,
+    BRICK_BRONZE_DIAMOND = 18,
+    BRICK_BLUE_STRIPED = 19,
+    // What weakening all bricks leaves of walls and hardening bricks.
+    BRICK_WEAKENED = 20,
+    BRICK_HARDENING = 21,
+    BRICK_VIOLET_DIAMOND = 22,
+};
+constexpr int LAST_BRICK_KIND = BRICK_VIOLET_DIAMOND;
+constexpr int BRICK_KIND_COUNT = LAST_BRICK_KIND + 1;
+
+// The outline an invisible brick shows outside the game.
+constexpr int INVISIBLE_BRICK_SPRITE = 19;
+
+// The sprite that shows a brick of kind 0..22; 0 for an empty cell. Kinds up to the revealed
+// brick sit from sprite 3 on, the explosive and the coloured bricks from sprite 9 on, the
+// last five kinds from sprite 56 on.
+constexpr int brickSprite(int kind) {
+    if (kind == BRICK_EMPTY) {
+        return 0;
+    }
+    if (kind <= BRICK_REVEALED) {
+        return kind + 2;
+    }
+    if (kind == BRICK_INVISIBLE) {
+        return INVISIBLE_BRICK_SPRITE;
+    }
+    if (kind <= BRICK_PINK) {
+        return kind + 1;
+    }
+    return kind + 38;
+}
 
 // A fireball's blast, frame i is sprite BLAST_FIRST_SPRITE + i.
 constexpr int BLAST_FIRST_SPRITE = 145;

@@ -18,13 +18,12 @@
 
 ClickRegion regionTable[MAX_REGIONS];
 int regionCount = 0;
-int selectedKind = 1;
+int selectedKind = BRICK_RED;
 int pointerX = 0;
 int pointerY = 0;
 
 namespace {
 
-constexpr int PALETTE_KINDS = 22;
 // The pointer sprites of "mainmenu.sbk": the arrow, and the hand over a palette brick.
 constexpr int POINTER_BANK = 2;
 constexpr int POINTER_ARROW = 4;
@@ -96,7 +95,7 @@ void drawPalette() {
     setDrawTarget(display.backgroundSurface);
     int x = 20;
     int y = 385;
-    for (int kind = 1; kind <= PALETTE_KINDS; ++kind) {
+    for (int kind = BRICK_RED; kind <= LAST_BRICK_KIND; ++kind) {
         drawSpriteOpaque(brickSprite(kind), x, y);
         setRegion(kind, x, y, x + CELL_WIDTH, y + CELL_HEIGHT);
         x += 32;
@@ -133,8 +132,9 @@ void enter() {
     selectFontBank(1);
     setRestoreSource(display.backgroundSurface);
     setTrackTarget(shownBuffer());
-    selectedKind = 1;
-    initRegions(23);
+    selectedKind = BRICK_RED;
+    // One click region per brick kind; the palette fills those of kinds 1..22.
+    initRegions(BRICK_KIND_COUNT);
     boardIndex = 0;
     loadBoard(0);
     paintCurrentScreen();

@@ -44,22 +44,6 @@ void resetBoard() {
     loadBoard(boardIndex);
 }
 
-int brickSprite(int kind) {
-    if (kind == BRICK_EMPTY) {
-        return 0;
-    }
-    if (kind <= 6) {
-        return kind + 2;
-    }
-    if (kind == BRICK_INVISIBLE) {
-        return 19;
-    }
-    if (kind <= 17) {
-        return kind + 1;
-    }
-    return kind + 38;
-}
-
 void drawBrickCell(int column, int row, int untracked) {
     const int left = GRID_LEFT + CELL_WIDTH * column;
     const int top = GRID_TOP + CELL_HEIGHT * row;
@@ -70,7 +54,7 @@ void drawBrickCell(int column, int row, int untracked) {
         if (drawTarget != nullptr) {
             drawTarget->BltFast(left, top, display.pictureSurface, &cell, DDBLTFAST_WAIT);
         }
-    } else if (kind >= 1 && kind <= 22) {
+    } else if (kind >= BRICK_RED && kind <= LAST_BRICK_KIND) {
         drawSpriteOpaque(brickSprite(kind), left, top);
     }
     if (untracked == 0) {

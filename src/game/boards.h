@@ -1,6 +1,9 @@
 // The boards: the set of 50 read from the board file, the board in play, the grid's place on
-// the screen, the brick kinds and the sprites that show them.
+// the screen and the drawing of its cells. The brick kinds and the sprites that show them are
+// in data/data_layout.h, which the data generator paints by.
 #pragma once
+
+#include "data/data_layout.h"
 
 #include <cstdint>
 
@@ -18,16 +21,6 @@ constexpr int GRID_ROWS = 20;
 // The sprite bank ("mball2.sbk") that holds the bricks, balls, paddles and capsules.
 constexpr int BRICK_SPRITE_BANK = 0;
 
-enum BrickKind {
-    BRICK_EMPTY = 0,
-    BRICK_INDESTRUCTIBLE = 2,
-    BRICK_THREE_HITS = 3,
-    BRICK_TWO_HITS = 4,
-    BRICK_INVISIBLE = 7,
-    BRICK_EXPLOSIVE = 8,
-    BRICK_HARDENING = 21,
-};
-
 // Board b holds bytes 400 b .. 400 b + 399; a cell is column + 20 row, top row first.
 extern std::int8_t boardSet[BOARD_SET_BYTES];
 extern std::int8_t brickGrid[BOARD_BYTES];
@@ -40,7 +33,6 @@ bool saveBoardSet(const char* fileName);
 void loadBoard(int index);
 void storeBoard(int index);
 void resetBoard();
-int brickSprite(int kind);
 void drawBrickCell(int column, int row, int untracked);
 void drawBrickGrid(int untracked);
 

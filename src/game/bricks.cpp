@@ -93,7 +93,7 @@ int react(int column, int row, int pan) {
         return 1;
     case BRICK_INVISIBLE:
         startBrickFlash(column, row, kind, 1);
-        cell(column, row) = 6;
+        cell(column, row) = BRICK_REVEALED;
         if (throughOn) {
             cell(column, row) = BRICK_EMPTY;
             --bricksLeft;
@@ -118,7 +118,7 @@ int react(int column, int row, int pan) {
     default:
         break;
     }
-    if (kind >= 1 && kind <= 22) {
+    if (kind >= BRICK_RED && kind <= LAST_BRICK_KIND) {
         startBrickFlash(column, row, kind, 0);
         cell(column, row) = BRICK_EMPTY;
         --bricksLeft;
@@ -318,15 +318,15 @@ void weakenAllBricks() {
                 if (kind == BRICK_INDESTRUCTIBLE) {
                     ++bricksLeft;
                 }
-                kind = 20;
+                kind = BRICK_WEAKENED;
                 drawBrickCell(column, row, 0);
             }
             if (kind == BRICK_INVISIBLE) {
-                kind = 6;
+                kind = BRICK_REVEALED;
                 drawBrickCell(column, row, 0);
             }
             if (kind == BRICK_THREE_HITS || kind == BRICK_TWO_HITS) {
-                kind = 5;
+                kind = BRICK_LAST_HIT;
                 drawBrickCell(column, row, 0);
             }
         }

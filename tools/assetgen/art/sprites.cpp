@@ -738,25 +738,25 @@ SpriteBankImage buildGameSprites(const PixelFont& font) {
     put(ALT_BALL_SPRITE, altBall());
     put(FIREBALL_SPRITE, fireball());
 
-    // Bricks by kind; sprite numbers follow the board's kind table.
-    put(3, colourBrick(RED_FIRST)); // kind 1
-    put(4, steelBrick());           // kind 2, indestructible
-    put(5, stoneBrick(3, false));   // kind 3, three hits
-    put(6, stoneBrick(2, false));   // kind 4, two hits
-    put(7, stoneBrick(1, true));    // kind 5, the last stage of both
-    put(8, glassBrick());           // kind 6, a revealed invisible brick
-    put(9, explosiveBrick());       // kind 8
+    // Bricks by kind, each at the sprite the game shows it with.
+    put(brickSprite(BRICK_RED), colourBrick(RED_FIRST));
+    put(brickSprite(BRICK_INDESTRUCTIBLE), steelBrick());
+    put(brickSprite(BRICK_THREE_HITS), stoneBrick(3, false));
+    put(brickSprite(BRICK_TWO_HITS), stoneBrick(2, false));
+    put(brickSprite(BRICK_LAST_HIT), stoneBrick(1, true));
+    put(brickSprite(BRICK_REVEALED), glassBrick());
+    put(brickSprite(BRICK_EXPLOSIVE), explosiveBrick());
     const int hues[9] = {ORANGE_FIRST, YELLOW_FIRST,  GREEN_FIRST, CYAN_FIRST, BLUE_FIRST,
                          VIOLET_FIRST, MAGENTA_FIRST, TEAL_FIRST,  PINK_FIRST};
-    for (int i = 0; i < 9; ++i) {
-        put(10 + i, colourBrick(hues[i])); // kinds 9..17
+    for (int kind = BRICK_ORANGE; kind <= BRICK_PINK; ++kind) {
+        put(brickSprite(kind), colourBrick(hues[kind - BRICK_ORANGE]));
     }
-    put(56, diamondBrick(BRONZE_FIRST, YELLOW_FIRST)); // kind 18
-    put(57, stripedBrick(BLUE_FIRST));                 // kind 19
-    put(58, stoneBrick(0, true));                      // kind 20, what weakening leaves
-    put(59, hardeningBrick());                         // kind 21
-    put(60, diamondBrick(VIOLET_FIRST, PINK_FIRST));   // kind 22
-    put(19, ghostBrick());
+    put(brickSprite(BRICK_BRONZE_DIAMOND), diamondBrick(BRONZE_FIRST, YELLOW_FIRST));
+    put(brickSprite(BRICK_BLUE_STRIPED), stripedBrick(BLUE_FIRST));
+    put(brickSprite(BRICK_WEAKENED), stoneBrick(0, true));
+    put(brickSprite(BRICK_HARDENING), hardeningBrick());
+    put(brickSprite(BRICK_VIOLET_DIAMOND), diamondBrick(VIOLET_FIRST, PINK_FIRST));
+    put(INVISIBLE_BRICK_SPRITE, ghostBrick());
     put(20, breakFlash(0));
     put(21, breakFlash(1));
     for (int i = 0; i < 7; ++i) {

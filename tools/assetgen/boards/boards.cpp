@@ -3,6 +3,8 @@
 // loads (cell c, row r of board b at byte 400 b + c + 20 r).
 #include "generators.h"
 
+#include "data/data_layout.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -19,7 +21,6 @@ constexpr int BOARD_COUNT = 50;
 constexpr int BOARD_COLUMNS = 20;
 constexpr int BOARD_ROWS = 20;
 constexpr int BOARD_BYTES = BOARD_COLUMNS * BOARD_ROWS;
-constexpr int LAST_BRICK_KIND = 22;
 
 // Brick kind of every character; -1 for characters the legend does not use.
 using Legend = std::array<int, 256>;
@@ -56,7 +57,7 @@ bool readLegend(const std::filesystem::path& path, Legend& legend) {
         return fail("cannot read " + path.string());
     }
     legend.fill(-1);
-    std::array<bool, LAST_BRICK_KIND + 1> kindSeen{};
+    std::array<bool, BRICK_KIND_COUNT> kindSeen{};
     for (const std::string& line : lines) {
         if (isComment(line)) {
             continue;
