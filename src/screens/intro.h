@@ -9,7 +9,8 @@
 constexpr int PULSE_VALUE_COUNT = 66;
 constexpr int SCROLL_TEXT_LENGTH = 3480;
 
-extern const char scrollText[SCROLL_TEXT_LENGTH + 1];
+// The scroller's text keeps the game's own name, though constants are spelled in capitals.
+extern const char scrollText[SCROLL_TEXT_LENGTH + 1]; // NOLINT(readability-identifier-naming)
 extern int scrollIndex;
 extern int scrollShift;
 extern int glyphAdvance;

@@ -12,8 +12,9 @@
 // The paths windowedBuild guards (initWindowedDisplay, the palette set without fades, the
 // surface check) are compiled but never taken; they are kept as the game has them, so the
 // display set-up reads as its rules do. clipperBuild guards nothing: no clipped path was written.
-constexpr int windowedBuild = 0;
-constexpr int clipperBuild = 0;
+// Both keep the game's own names, though constants are spelled in capitals.
+constexpr int windowedBuild = 0; // NOLINT(readability-identifier-naming)
+constexpr int clipperBuild = 0;  // NOLINT(readability-identifier-naming)
 
 struct Display {
     IDirectDraw* directDraw = nullptr;

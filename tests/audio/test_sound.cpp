@@ -177,7 +177,7 @@ struct StartupCase {
     int exitCode;
 };
 
-const StartupCase startupCases[] = {
+const StartupCase STARTUP_CASES[] = {
     {"DirectSoundAllocated", "Another Windows application has control of the sound system. \n",
      IDABORT, 10},
     {"DirectSoundNoDriver", "Direct X can not find your sound card.  \n", IDNO, 11},
@@ -191,7 +191,7 @@ const StartupCase startupCases[] = {
 };
 
 TEST_F(SoundStartup, EachFailureAsksAndGoesOnWithoutSound) {
-    for (const StartupCase& k : startupCases) {
+    for (const StartupCase& k : STARTUP_CASES) {
         clearFaults();
         injectFault(k.fault);
         const std::size_t logged = headlessMessageBoxLog().size();
@@ -207,7 +207,7 @@ TEST_F(SoundStartup, EachFailureAsksAndGoesOnWithoutSound) {
 
 TEST_F(SoundStartup, QuittingEndsWithTheBoxsExitCode) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const StartupCase& k : startupCases) {
+    for (const StartupCase& k : STARTUP_CASES) {
         EXPECT_EXIT(
             {
                 injectFault(k.fault);
@@ -239,7 +239,7 @@ TEST_F(SoundStartup, RetryAsksAgainAsOftenAsAnswered) {
 
 TEST_F(SoundStartup, AfterStartUpFailuresAreQuiet) {
     startUpDone();
-    for (const StartupCase& k : startupCases) {
+    for (const StartupCase& k : STARTUP_CASES) {
         clearFaults();
         injectFault(k.fault);
         const std::size_t logged = headlessMessageBoxLog().size();

@@ -14,10 +14,10 @@ namespace {
 using Capsules = PlayField;
 
 TEST_F(Capsules, KindsComeWithTheirStatedOdds) {
-    constexpr int calls = 400000;
+    constexpr int CALLS = 400000;
     std::array<int, CAPSULE_KIND_COUNT> kinds{};
     int released = 0;
-    for (int i = 0; i < calls; ++i) {
+    for (int i = 0; i < CALLS; ++i) {
         trySpawnCapsule(5, 5, 0, -2);
         if (capsuleCount == 1) {
             ++released;
@@ -29,7 +29,7 @@ TEST_F(Capsules, KindsComeWithTheirStatedOdds) {
         sparkList.clear();
     }
     // Two eligible bricks in ten release one.
-    EXPECT_NEAR(released / static_cast<double>(calls), 0.2, 0.005);
+    EXPECT_NEAR(released / static_cast<double>(CALLS), 0.2, 0.005);
     auto expectShare = [&](int kind, double share) {
         const double n = released * share;
         // Five standard deviations of a binomial count.

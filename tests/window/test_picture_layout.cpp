@@ -16,7 +16,7 @@ struct Case {
 
 // Full-screen sizes of common screens, the README's Xvfb screen, windows, a window below the
 // picture's size and a tall one.
-const Case cases[] = {
+const Case CASES[] = {
     {640, 480, 0, 0, 640, 480, 1},       {1280, 1024, 0, 32, 1280, 960, 2},
     {1280, 960, 0, 0, 1280, 960, 2},     {1366, 768, 171, 0, 1024, 768, 0},
     {1280, 800, 107, 0, 1066, 800, 0},   {1440, 900, 120, 0, 1200, 900, 0},
@@ -50,7 +50,7 @@ void expectEvenSpread(const std::array<int, N>& starts, int size, const char* wh
 }
 
 TEST(PictureLayout, FillsTheLargestCentred4By3RectangleSharply) {
-    for (const Case& c : cases) {
+    for (const Case& c : CASES) {
         const PictureLayout layout = layOutPicture(c.windowW, c.windowH);
         EXPECT_EQ(layout.x, c.x) << c.windowW << "x" << c.windowH << ": centred";
         EXPECT_EQ(layout.y, c.y) << c.windowW << "x" << c.windowH << ": centred";
@@ -74,7 +74,7 @@ TEST(PictureLayout, AWholeFactorRepeatsEveryPixelAlike) {
 }
 
 TEST(PictureLayout, BetweenOneAndTwoEveryColumnFillsOneOrTwo) {
-    for (const Case& c : cases) {
+    for (const Case& c : CASES) {
         if (c.w <= 640 || c.w >= 1280) {
             continue;
         }

@@ -24,7 +24,7 @@ void tagSoundCall(const IDirectSoundBuffer* buffer, HeadlessSoundCall& call) {
 }
 
 // The runner's sound calls are tagged from the program's first call on.
-const bool tagging = (setHeadlessSoundTagger(tagSoundCall), true);
+const bool TAGGING = (setHeadlessSoundTagger(tagSoundCall), true);
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -64,7 +64,7 @@ std::string soundsField() {
 } // namespace
 
 void dumpAudio(std::string& out) {
-    (void)tagging;
+    (void)TAGGING;
     field(out, "song", songField());
     field(out, "sounds", soundsField());
 }

@@ -26,7 +26,7 @@ std::uint32_t draw(std::uint32_t n) {
     return monkeyState % n;
 }
 
-const int monkeyKeys[] = {
+const int MONKEY_KEYS[] = {
     'P',    'L',         'S',          'A',     'Z',       'E',      'Q',   '0',
     '5',    '9',         VK_F1,        VK_F2,   VK_F3,     VK_F4,    VK_F5, VK_F6,
     VK_F12, VK_OEM_PLUS, VK_OEM_MINUS, VK_BACK, VK_RETURN, VK_SPACE,
@@ -84,7 +84,7 @@ void monkeyStep(bool waiting) {
                                          : (right ? WM_RBUTTONUP : WM_LBUTTONUP),
                             0, 0);
     } else if (roll < 420) {
-        key(monkeyKeys[draw(sizeof(monkeyKeys) / sizeof(monkeyKeys[0]))]);
+        key(MONKEY_KEYS[draw(sizeof(MONKEY_KEYS) / sizeof(MONKEY_KEYS[0]))]);
     } else if (roll < 430) {
         toggleModifier(monkeyCtrl, VK_CONTROL);
     } else if (roll < 440) {

@@ -363,11 +363,11 @@ bool checkBarLine(SongSource& src, uint32_t position) {
 
 // Reads one pitch such as C4, F#3 or Bb5 at text[pos]; middle C is C4 = 60.
 bool parsePitch(const std::string& text, size_t& pos, int& pitch) {
-    static const int CLASS_OF_LETTER[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
+    static const int classOfLetter[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     if (pos >= text.size() || text[pos] < 'A' || text[pos] > 'G') {
         return false;
     }
-    int value = CLASS_OF_LETTER[text[pos] - 'A'];
+    int value = classOfLetter[text[pos] - 'A'];
     ++pos;
     if (pos < text.size() && text[pos] == '#') {
         ++value;

@@ -8,11 +8,11 @@ namespace {
 
 // Note names as frequencies: "A4" is 440 Hz, "C#5" and "Eb3" are accepted.
 bool parseNote(const std::string& token, double& hz) {
-    static const int SEMITONE_OF_LETTER[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static const int semitoneOfLetter[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     if (token.empty() || token[0] < 'A' || token[0] > 'G') {
         return false;
     }
-    int semitone = SEMITONE_OF_LETTER[token[0] - 'A'];
+    int semitone = semitoneOfLetter[token[0] - 'A'];
     size_t i = 1;
     if (i < token.size() && (token[i] == '#' || token[i] == 'b')) {
         semitone += token[i] == '#' ? 1 : -1;
@@ -129,11 +129,11 @@ VoiceRecipe defaultVoice(const std::string& name) {
 }
 
 bool parseWave(const std::string& name, Wave& wave) {
-    static const std::pair<const char*, Wave> NAMES[] = {
-        {"sine", Wave::SINE}, {"triangle", Wave::TRIANGLE}, {"square", Wave::SQUARE},
-        {"saw", Wave::SAW},   {"white", Wave::WHITE},       {"noise", Wave::NOISE},
+    static const std::pair<const char*, Wave> waveNames[] = {
+        {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square},
+        {"saw", Wave::Saw},   {"white", Wave::White},       {"noise", Wave::Noise},
     };
-    for (const auto& [text, value] : NAMES) {
+    for (const auto& [text, value] : waveNames) {
         if (name == text) {
             wave = value;
             return true;
@@ -149,16 +149,16 @@ bool parseFilter(LineReader& line, FilterRecipe& filter) {
 
 bool parseEnvelope(LineReader& line, VoiceRecipe& voice) {
     if (line.more() && line.tokens[line.next] == "constant") {
-        voice.envelope = EnvelopeShape::CONSTANT;
+        voice.envelope = EnvelopeShape::Constant;
         ++line.next;
         return true;
     }
     if (line.more() && line.tokens[line.next] == "swell") {
-        voice.envelope = EnvelopeShape::SWELL;
+        voice.envelope = EnvelopeShape::Swell;
         ++line.next;
         return true;
     }
-    voice.envelope = EnvelopeShape::ONE_SHOT;
+    voice.envelope = EnvelopeShape::OneShot;
     if (!line.number(voice.attack) || !line.number(voice.hold) || !line.number(voice.decay)) {
         return false;
     }

@@ -16,9 +16,9 @@ struct Curve {
     bool evenlySpread = false;
 };
 
-enum class Wave { SINE, TRIANGLE, SQUARE, SAW, WHITE, NOISE };
+enum class Wave { Sine, Triangle, Square, Saw, White, Noise };
 
-enum class EnvelopeShape { ONE_SHOT, CONSTANT, SWELL };
+enum class EnvelopeShape { OneShot, Constant, Swell };
 
 struct FilterRecipe {
     bool on = false;
@@ -28,7 +28,7 @@ struct FilterRecipe {
 
 struct VoiceRecipe {
     std::string name;
-    Wave wave = Wave::SINE;
+    Wave wave = Wave::Sine;
     Curve pitch;            // Hz
     Curve duty;             // pulse width of the square wave, 0..1
     double vibratoRate = 0; // Hz
@@ -39,7 +39,7 @@ struct VoiceRecipe {
     Curve fmIndex;          // radians of phase deviation
     double arpeggioStep = 0;
     std::vector<double> arpeggio; // semitone offsets, one per step
-    EnvelopeShape envelope = EnvelopeShape::CONSTANT;
+    EnvelopeShape envelope = EnvelopeShape::Constant;
     double attack = 0, hold = 0, decay = 0;
     double decayCurve = 1; // 1 linear, larger falls faster
     FilterRecipe lowpass, highpass, bandpass;

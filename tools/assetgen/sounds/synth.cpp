@@ -46,7 +46,7 @@ struct Biquad {
     }
 };
 
-enum class FilterKind { LOWPASS, HIGHPASS, BANDPASS };
+enum class FilterKind { Lowpass, Highpass, Bandpass };
 
 void tuneFilter(Biquad& filter, FilterKind kind, double cutoff, double q, int rate) {
     cutoff = std::clamp(cutoff, 10.0, 0.45 * rate);
@@ -54,13 +54,13 @@ void tuneFilter(Biquad& filter, FilterKind kind, double cutoff, double q, int ra
     const double c = std::cos(w0);
     const double alpha = std::sin(w0) / (2 * q);
     switch (kind) {
-    case FilterKind::LOWPASS:
+    case FilterKind::Lowpass:
         filter.set((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
         break;
-    case FilterKind::HIGHPASS:
+    case FilterKind::Highpass:
         filter.set((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
         break;
-    case FilterKind::BANDPASS:
+    case FilterKind::Bandpass:
         filter.set(alpha, 0, -alpha, 1 + alpha, -2 * c, 1 - alpha);
         break;
     }
@@ -116,7 +116,7 @@ VoiceTiming timeVoice(const VoiceRecipe& voice, const SoundRecipe& recipe, int t
         timing.count = total;
         return timing;
     }
-    timing.duration = voice.envelope == EnvelopeShape::ONE_SHOT
+    timing.duration = voice.envelope == EnvelopeShape::OneShot
                           ? voice.attack + voice.hold + voice.decay
                           : recipe.length - voice.start;
     timing.offset = static_cast<int>(std::lround(voice.start * recipe.rate));
@@ -127,13 +127,13 @@ VoiceTiming timeVoice(const VoiceRecipe& voice, const SoundRecipe& recipe, int t
 
 double envelopeAt(const VoiceRecipe& voice, double t, double duration) {
     switch (voice.envelope) {
-    case EnvelopeShape::CONSTANT:
+    case EnvelopeShape::Constant:
         return 1;
-    case EnvelopeShape::SWELL: {
+    case EnvelopeShape::Swell: {
         const double s = std::sin(PI * t / duration);
         return s * s;
     }
-    case EnvelopeShape::ONE_SHOT:
+    case EnvelopeShape::OneShot:
         break;
     }
     if (t < voice.attack) {
@@ -199,23 +199,23 @@ struct Oscillator {
         const double p = wrapPhase(phase + phaseShift);
         double value = 0;
         switch (voice.wave) {
-        case Wave::SINE:
+        case Wave::Sine:
             value = std::sin(2 * PI * p);
             break;
-        case Wave::TRIANGLE:
+        case Wave::Triangle:
             value = 4 * std::fabs(p - 0.5) - 1;
             break;
-        case Wave::SAW:
+        case Wave::Saw:
             value = 2 * p - 1 - polyBlep(p, step);
             break;
-        case Wave::SQUARE:
+        case Wave::Square:
             value = (p < duty ? 1.0 : -1.0) + polyBlep(p, step) -
                     polyBlep(wrapPhase(p + 1 - duty), step);
             break;
-        case Wave::WHITE:
+        case Wave::White:
             value = noise.next();
             break;
-        case Wave::NOISE:
+        case Wave::Noise:
             // Noise held for half a cycle of the pitch: low pitches rumble, high ones hiss.
             halfCycles += 2 * hz / rate;
             while (halfCycles >= 1) {
@@ -270,19 +270,19 @@ void renderVoice(const VoiceRecipe& voice, size_t index, const SoundRecipe& reci
             x = std::tanh(voice.drive * x) / driveNorm;
         }
         if (voice.highpass.on) {
-            tuneFilter(highpass, FilterKind::HIGHPASS,
+            tuneFilter(highpass, FilterKind::Highpass,
                        curveAt(voice.highpass.cutoff, t, timing.duration), voice.highpass.q,
                        recipe.rate);
             x = highpass.step(x);
         }
         if (voice.lowpass.on) {
-            tuneFilter(lowpass, FilterKind::LOWPASS,
+            tuneFilter(lowpass, FilterKind::Lowpass,
                        curveAt(voice.lowpass.cutoff, t, timing.duration), voice.lowpass.q,
                        recipe.rate);
             x = lowpass.step(x);
         }
         if (voice.bandpass.on) {
-            tuneFilter(bandpass, FilterKind::BANDPASS,
+            tuneFilter(bandpass, FilterKind::Bandpass,
                        curveAt(voice.bandpass.cutoff, t, timing.duration), voice.bandpass.q,
                        recipe.rate);
             x = bandpass.step(x);
@@ -358,7 +358,7 @@ SoundLevels measureLevels(const std::vector<double>& samples, int rate, bool loo
     // The weighting: a gentle cut below 40 Hz and a 4 dB lift above 1.7 kHz.
     Biquad shelf, cut;
     tuneHighShelf(shelf, 1681.97, 4.0, 0.7071, rate);
-    tuneFilter(cut, FilterKind::HIGHPASS, 38.13, 0.5, rate);
+    tuneFilter(cut, FilterKind::Highpass, 38.13, 0.5, rate);
     std::vector<double> weighted;
     // A loop is weighed as it is heard: running on, so its first pass warms the filters up.
     for (int pass = loop ? 0 : 1; pass < 2; ++pass) {
