@@ -1,7 +1,6 @@
 #include "audio/sound.h"
 
 #include "shell/file_reading.h"
-#include "video/display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -174,7 +173,7 @@ void initSound(HWND window) {
         return;
     }
     // After start-up (the display exists) the device is taken back without a word.
-    const bool quiet = display.directDraw != nullptr;
+    const bool quiet = displayObjectExists();
     if (!createDevice(window, quiet)) {
         return;
     }
@@ -326,6 +325,11 @@ void stopSound(int slot) {
     }
     soundSlots[slot]->buffer->Stop();
     soundSlots[slot]->buffer->SetCurrentPosition(0);
+}
+
+void restartSound(int slot, int pan) {
+    stopSound(slot);
+    playSound(slot, 0, pan, 0);
 }
 
 void stopAllSounds() {

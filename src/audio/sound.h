@@ -67,8 +67,17 @@ void playSound(int slot, int frequency, int pan, int volume);
 void playSoundLooped(int slot, int frequency, int pan, int volume);
 void stopSound(int slot);
 void stopAllSounds();
+// Stops the slot and plays it again from its start, once, at `pan`: a sound that cuts its own
+// last play short, as every hit and shot does.
+void restartSound(int slot, int pan);
 void restoreLostSounds();
 int panForX(int x);
+
+// The one question the sound start-up asks above its layer: has the display set-up made its
+// display object yet? Only the start-up, before it, may ask the player what to do about a
+// device that fails; every later start (a focus gain) is quiet. The shell, which holds both,
+// answers it (shell/winmain.cpp), so sound needs nothing of video.
+bool displayObjectExists();
 
 // The two chunks of a WAV file that a sound needs, pointing into the file's image.
 struct WaveChunks {

@@ -35,11 +35,6 @@ constexpr int RICOCHET_SPEED = 7;
 constexpr int TRAIL_SPARK_COLOUR = 95;
 constexpr int RICOCHET_SPARK_COLOUR = 176;
 
-void restartSound(int slot, int x) {
-    stopSound(slot);
-    playSound(slot, 0, panForX(x), 0);
-}
-
 // A random offset into a sprite; a sprite the bank lacks has no area to choose from.
 int randomInside(int size) {
     return size > 0 ? randomBelow(size) : 0;
@@ -62,7 +57,7 @@ void moveHeldBall(Ball& ball) {
 }
 
 void leaveFireballTrail(const Ball& ball) {
-    const int n = (display.compatibleMode ? 14 : 11) - ball.speed;
+    const int n = (inCompatibleMode() ? 14 : 11) - ball.speed;
     if (randomBelow(n) != 0) {
         return;
     }
@@ -73,7 +68,7 @@ void leaveFireballTrail(const Ball& ball) {
 
 void bounceOffWalls(Ball& ball, int w) {
     auto wallSound = [&ball] {
-        restartSound(SOUND_BASSDRUM, ball.x);
+        restartSound(SOUND_BASSDRUM, panForX(ball.x));
         countBounce(ball);
     };
     if (ball.x < LEFT_WALL) {
@@ -94,7 +89,7 @@ void bounceOffWalls(Ball& ball, int w) {
 }
 
 void catchBall(Ball& ball, int w) {
-    restartSound(SOUND_HUMM, ball.x);
+    restartSound(SOUND_HUMM, panForX(ball.x));
     ball.held = 1;
     ball.heldOffset = ball.x - paddleX;
     // A ball caught far out is held no further than 0.8 of half the paddle from its centre.
@@ -106,7 +101,7 @@ void catchBall(Ball& ball, int w) {
 
 void ricochet(const Ball& ball) {
     playSound(SOUND_RICOCHET, 0, panForX(ball.x), 0);
-    const int count = display.compatibleMode ? 6 : 10;
+    const int count = inCompatibleMode() ? 6 : 10;
     for (int i = 0; i < count; ++i) {
         const int dy = -1 - randomBelow(3);
         const int dx = 3 - randomBelow(7);
@@ -134,7 +129,7 @@ void bounceOnPaddle(Ball& ball, int w, int h) {
         catchBall(ball, w);
         return;
     }
-    restartSound(SOUND_BOING, ball.x);
+    restartSound(SOUND_BOING, panForX(ball.x));
     bounceOffPaddle();
     if (ball.speed > RICOCHET_SPEED) {
         ricochet(ball);
@@ -198,7 +193,7 @@ void moveFreeBall(Ball& ball) {
         leaveFireballTrail(ball);
     }
     if (ball.y > BOTTOM_EDGE - h) {
-        restartSound(SOUND_BYEBALL, ball.x);
+        restartSound(SOUND_BYEBALL, panForX(ball.x));
         removeBall();
         return;
     }
@@ -278,7 +273,7 @@ void bounceOffPaddle() {
     ball.angle = launchAngle(f);
     // The outermost zones launch flat, with a swish.
     if (ball.angle == 150 || ball.angle == 30) {
-        restartSound(SOUND_SWORDSWI, ball.x);
+        restartSound(SOUND_SWORDSWI, panForX(ball.x));
     }
     if (ball.angle > 30 && ball.angle < 150) {
         ball.y = paddleY - h;

@@ -45,11 +45,6 @@ RECT cellRect(int column, int row) {
                 cellTop(row) + CELL_HEIGHT};
 }
 
-void restartSound(int slot, int pan) {
-    stopSound(slot);
-    playSound(slot, 0, pan, 0);
-}
-
 void appendCell(ObjectList<CellEntry>& list, int column, int row) {
     list.add();
     list.current->active = 1;
@@ -59,7 +54,7 @@ void appendCell(ObjectList<CellEntry>& list, int column, int row) {
 
 // An invisible brick shatters like glass when its first hit reveals it.
 void shatterGlass(int column, int row) {
-    const int count = display.compatibleMode ? 4 : 8;
+    const int count = inCompatibleMode() ? 4 : 8;
     for (int i = 0; i < count; ++i) {
         const int dy = 2 - randomBelow(5);
         const int dx = 2 - randomBelow(5);
@@ -172,7 +167,7 @@ void explosionStep(BrickAnim& anim) {
     }
     if (anim.framesLeft > 0) {
         setDrawTarget(trackTarget);
-        if (display.compatibleMode) {
+        if (inCompatibleMode()) {
             drawSpriteOpaqueTracked(anim.sprite, anim.x, anim.y);
         } else {
             drawSpriteOpaque(anim.sprite, anim.x, anim.y);
@@ -278,8 +273,7 @@ void processPendingExplosions() {
     if (explosionSoundPending == 1) {
         // One of the three explosion sounds, never panned.
         const int slot = SOUND_TANK + randomBelow(3);
-        stopSound(slot);
-        playSound(slot, 0, 0, 0);
+        restartSound(slot, 0);
         explosionSoundPending = 0;
     }
 }
@@ -385,8 +379,7 @@ void spreadExplosiveBricks() {
 }
 
 void dropBricks() {
-    stopSound(SOUND_ORCHBLAS);
-    playSound(SOUND_ORCHBLAS, 0, 0, 0);
+    restartSound(SOUND_ORCHBLAS, 0);
     bool moved = false;
     for (int column = 0; column < GRID_COLUMNS; ++column) {
         // Scanning upward lets a whole stack above a gap sink by one row.

@@ -44,8 +44,7 @@ int drawCapsuleKind() {
 }
 
 void playBounceSound(int x) {
-    stopSound(SOUND_BASSDRUM);
-    playSound(SOUND_BASSDRUM, 0, panForX(x), 0);
+    restartSound(SOUND_BASSDRUM, panForX(x));
 }
 
 // The base width of the paddle: the width of its sprite.
@@ -93,9 +92,8 @@ void trySpawnCapsule(int column, int row, int dx, int dy) {
     }
     const int x = CELL_WIDTH * column + 19;
     const int y = CELL_HEIGHT * row + GRID_TOP;
-    stopSound(SOUND_BANG);
-    playSound(SOUND_BANG, 0, panForX(x), 0);
-    const int sparks = display.compatibleMode ? 8 : 15;
+    restartSound(SOUND_BANG, panForX(x));
+    const int sparks = inCompatibleMode() ? 8 : 15;
     for (int i = 0; i < sparks; ++i) {
         const int sparkDy = 2 - randomBelow(7);
         const int sparkDx = 4 - randomBelow(9);

@@ -60,7 +60,7 @@ void strikeLightning() {
     const int cy = CELL_HEIGHT * row + 57;
     queueExplosion(column, row);
     startBlast(cx, cy);
-    const int sparks = display.compatibleMode ? 15 : 30;
+    const int sparks = inCompatibleMode() ? 15 : 30;
     for (int i = 0; i < sparks; ++i) {
         const int dy = 4 - randomBelow(11);
         const int dx = 6 - randomBelow(14);

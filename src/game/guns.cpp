@@ -36,8 +36,7 @@ void fireGuns() {
     addBullet(leftX, y);
     addBullet(rightX, y);
     bulletCount += 2;
-    stopSound(SOUND_GUNFIRE);
-    playSound(SOUND_GUNFIRE, 0, panForX(rightX), 0);
+    restartSound(SOUND_GUNFIRE, panForX(rightX));
 }
 
 void updateBullets() {

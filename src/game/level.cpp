@@ -110,8 +110,7 @@ void advanceLevel() {
 void loseLife() {
     --lives;
     scoreShown = SCORE_REDRAW;
-    stopSound(SOUND_PADEXPLO);
-    playSound(SOUND_PADEXPLO, 0, panForX(paddleX), 0);
+    restartSound(SOUND_PADEXPLO, panForX(paddleX));
     levelOver = 1;
 }
 

@@ -99,6 +99,11 @@ void releaseInstanceLock() {
     }
 }
 
+// The sound start-up's question, answered here where both the sound and the display are known.
+bool displayObjectExists() {
+    return display.directDraw != nullptr;
+}
+
 bool createMainWindow(HINSTANCE instance, int showCmd) {
     static const char className[] = "Pelloid";
     WNDCLASSA windowClass{};
@@ -180,7 +185,7 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         powerSuspended = 0;
-        if (display.directDraw != nullptr) {
+        if (displayObjectExists()) {
             initSound(window);
         }
         resumeSong();

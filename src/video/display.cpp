@@ -1,10 +1,14 @@
 // Display set-up and surface recovery.
 #include "video/display.h"
 
-#include "shell/screens.h"
-#include "shell/winmain.h"
 #include "video/draw.h"
 #include "video/sprites.h"
+
+// Upward into the shell, in the game's own order and only here: the display set-up creates the
+// main window (createMainWindow, which also starts the sound; mainWindowHandle), and restoring
+// lost surfaces has the current screen repaint itself (paintCurrentScreen).
+#include "shell/screens.h"
+#include "shell/winmain.h"
 
 Display display;
 

@@ -34,6 +34,12 @@ struct Display {
 
 extern Display display;
 
+// The rules' one question to the display: a compatible-mode display copies every frame to the
+// screen by hand and has less time to spare, so the game throws fewer sparks there.
+inline bool inCompatibleMode() {
+    return display.compatibleMode != 0;
+}
+
 // Free video memory below which the display runs in compatible mode.
 constexpr DWORD MIN_VIDEO_MEMORY = 310000;
 
