@@ -112,10 +112,9 @@ void drawEditorInfo() {
         RECT strip{65, 5, 639, 20};
         drawTarget->BltFast(65, 5, display.pictureSurface, &strip, DDBLTFAST_WAIT);
     }
-    const std::string number = std::to_string(boardIndex + 1);
-    drawText(75, 17, static_cast<int>(number.size()), number.c_str());
+    drawText(75, 17, std::to_string(boardIndex + 1));
     for (const HelpLine& line : HELP_LINES) {
-        drawText(360, line.baseline, static_cast<int>(std::strlen(line.text)), line.text);
+        drawText(360, line.baseline, line.text);
     }
 }
 

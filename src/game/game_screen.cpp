@@ -199,7 +199,7 @@ void paint() {
     drawScorePanel();
     drawBrickGrid(0);
     if (paused == 1) {
-        drawTextCentred(320, 240, 6, "PAUSED");
+        drawTextCentred(320, 240, "PAUSED");
     }
     copyWholeSurface(display.frontSurface, display.backgroundSurface);
     if (display.backBufferCount > 0 && !display.windowed) {

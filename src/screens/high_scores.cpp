@@ -198,8 +198,7 @@ void drawHighScoreTable() {
         }
         drawText(10, y, highScoreNameLength(entry), entry.name);
         const std::string points = decimal(entry.score);
-        const int length = static_cast<int>(points.size());
-        drawText(630 - textWidth(length, points.c_str()), y, length, points.c_str());
+        drawText(630 - textWidth(points), y, points);
     }
 }
 
@@ -241,12 +240,11 @@ void paint() {
     if (highScoreScreen.showingTable) {
         drawHighScoreTable();
     } else if (highScoreScreen.enteringName) {
-        drawTextCentred(320, 170, 22, "You have a high score!");
-        drawText(70, 200, 16, "Enter your name:");
+        drawTextCentred(320, 170, "You have a high score!");
+        drawText(70, 200, "Enter your name:");
     } else {
-        drawTextCentred(320, 170, 11, "Your score:");
-        const std::string points = decimal(score);
-        drawTextCentred(320, 200, static_cast<int>(points.size()), points.c_str());
+        drawTextCentred(320, 170, "Your score:");
+        drawTextCentred(320, 200, decimal(score));
     }
     copyWholeSurface(display.frontSurface, display.backgroundSurface);
     if (!display.windowed) {
@@ -265,7 +263,7 @@ void frame() {
         setDrawTarget(shownBuffer());
         drawText(70, 230, highScoreScreen.typedLength, highScoreScreen.typedName);
         if (highScoreScreen.cursorVisible) {
-            drawText(71 + textWidth(highScoreScreen.typedLength, highScoreScreen.typedName), 230, 1,
+            drawText(71 + textWidth(highScoreScreen.typedLength, highScoreScreen.typedName), 230,
                      "_");
         }
         if (intervalElapsed(highScoreScreen.cursorBlinkTime, 300)) {

@@ -105,14 +105,6 @@ void copyBackground(IDirectDrawSurface* dest, int x, int y, RECT from) {
                   DDBLTFAST_WAIT);
 }
 
-void drawLabel(int x, int y, const char* text) {
-    drawText(x, y, static_cast<int>(std::strlen(text)), text);
-}
-
-void drawCentredLabel(int y, const char* text) {
-    drawTextCentred(320, y, static_cast<int>(std::strlen(text)), text);
-}
-
 } // namespace
 
 IntroReport introReport() {
@@ -252,17 +244,17 @@ void paint() {
     setDrawTarget(display.frontSurface);
     selectFontBank(0);
     const IntroReport report = introReport();
-    drawLabel(20, 190, "VIDEO CARD:");
-    drawLabel(180, 190, report.finding);
-    drawLabel(210, 210, report.consequence);
-    drawLabel(20, 245, "AUTHOR:");
-    drawLabel(180, 245, "THE PELLOID CREW");
-    drawLabel(20, 265, "3D GFX:");
-    drawLabel(180, 265, "DRAWN BY CODE!");
-    drawLabel(20, 300, "E-MAIL:");
-    drawLabel(180, 300, "PELLOID@NO.INVALID");
-    drawCentredLabel(330, "SEND COMMENTS, BUGS, AND GREETINGS TO GET");
-    drawCentredLabel(350, "HINT FOR LEVEL EDITOR AND OTHER TIPS.");
+    drawText(20, 190, "VIDEO CARD:");
+    drawText(180, 190, report.finding);
+    drawText(210, 210, report.consequence);
+    drawText(20, 245, "AUTHOR:");
+    drawText(180, 245, "THE PELLOID CREW");
+    drawText(20, 265, "3D GFX:");
+    drawText(180, 265, "DRAWN BY CODE!");
+    drawText(20, 300, "E-MAIL:");
+    drawText(180, 300, "PELLOID@NO.INVALID");
+    drawTextCentred(320, 330, "SEND COMMENTS, BUGS, AND GREETINGS TO GET");
+    drawTextCentred(320, 350, "HINT FOR LEVEL EDITOR AND OTHER TIPS.");
     if (!display.windowed) {
         copyWholeSurface(display.backSurface, display.frontSurface);
     }

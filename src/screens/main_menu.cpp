@@ -36,14 +36,8 @@ constexpr int BANNER_DOT_COLOUR = CHASE_FIRST;
 constexpr int BANNER_PHASE_STEP = 30;
 constexpr int LIT_DOT_SPRITE = 1;
 
-void drawLabel(int x, int y, const std::string& text) {
-    drawText(x, y, static_cast<int>(text.size()), text.c_str());
-}
-
 // See NOT-BUGS.md, "The menu's big lines are centred at x 317".
-void drawCentredLabel(int y, const std::string& text) {
-    drawTextCentred(317, y, static_cast<int>(text.size()), text.c_str());
-}
+constexpr int MENU_TEXT_CENTRE_X = 317;
 
 // The phase a dot moves on to at a step; a starting phase above 359 comes into range here.
 int advancePhase(int phase) {
@@ -168,23 +162,23 @@ void paint() {
     // One frame period before each row, the score row included when it is not drawn.
     waitFrames(1);
     if (score != 0) {
-        drawLabel(3, 10, "Last Score - " + std::to_string(score));
+        drawText(3, 10, "Last Score - " + std::to_string(score));
     }
     waitFrames(1);
-    drawLabel(615, 10, "V 1.07");
+    drawText(615, 10, "V 1.07");
     waitFrames(1);
-    drawLabel(485, 130, "by the Pelloid crew");
+    drawText(485, 130, "by the Pelloid crew");
     waitFrames(1);
-    drawLabel(3, 465, "Pelloid for Linux: all pictures, sounds and songs are ours.");
+    drawText(3, 465, "Pelloid for Linux: all pictures, sounds and songs are ours.");
     waitFrames(1);
-    drawLabel(3, 475,
-              "You may copy and share this game freely if you keep it whole and unchanged. It "
-              "comes with no warranty at all.");
+    drawText(3, 475,
+             "You may copy and share this game freely if you keep it whole and unchanged. It "
+             "comes with no warranty at all.");
     selectFontBank(1);
     waitFrames(1);
-    drawCentredLabel(210, "PELLOID FOR LINUX 1.07");
+    drawTextCentred(MENU_TEXT_CENTRE_X, 210, "PELLOID FOR LINUX 1.07");
     waitFrames(1);
-    drawCentredLabel(250, "LEFT CLICK TO PLAY!");
+    drawTextCentred(MENU_TEXT_CENTRE_X, 250, "LEFT CLICK TO PLAY!");
     copyWholeSurface(display.frontSurface, display.backgroundSurface);
     if (!display.windowed) {
         copyWholeSurface(display.backSurface, display.backgroundSurface);

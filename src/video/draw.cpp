@@ -98,6 +98,18 @@ void drawTextCentred(int centreX, int baselineY, int length, const char* text) {
     drawText(centreX - textWidth(length, text) / 2, baselineY, length, text);
 }
 
+void drawText(int x, int baselineY, std::string_view text) {
+    drawText(x, baselineY, static_cast<int>(text.size()), text.data());
+}
+
+void drawTextCentred(int centreX, int baselineY, std::string_view text) {
+    drawTextCentred(centreX, baselineY, static_cast<int>(text.size()), text.data());
+}
+
+int textWidth(std::string_view text) {
+    return textWidth(static_cast<int>(text.size()), text.data());
+}
+
 int textWidth(int length, const char* text) {
     int width = 0;
     for (int i = 0; i < length; ++i) {

@@ -92,6 +92,14 @@ TEST_F(DrawTest, CentredTextStartsHalfItsWidthLeftOfTheCentre) {
     drawTextCentred(320, 100, 22, odd.c_str());
     EXPECT_EQ(pixelAt(display.backgroundSurface, 269, 99), 0);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 270, 99), 1); // 320 - 101 / 2
+    // A whole string is measured and placed by its own length, trailing blanks included.
+    EXPECT_EQ(textWidth(odd), 101) << "a whole string's width";
+    drawTextCentred(320, 200, odd);
+    EXPECT_EQ(pixelAt(display.backgroundSurface, 269, 199), 0) << "a whole string centred";
+    EXPECT_EQ(pixelAt(display.backgroundSurface, 270, 199), 1) << "a whole string centred";
+    drawText(30, 300, std::string_view("AAA"));
+    EXPECT_EQ(pixelAt(display.backgroundSurface, 43, 299), 1) << "a whole string's last glyph";
+    EXPECT_EQ(pixelAt(display.backgroundSurface, 44, 299), 0) << "a whole string ends";
 }
 
 TEST_F(DrawTest, LinesFollowTheTwoBranchRule) {
