@@ -127,3 +127,19 @@ constexpr int BANNER_LEFT = 112;
 constexpr int BANNER_TOP = 37;
 constexpr int BANNER_RIGHT = 530;
 constexpr int BANNER_BOTTOM = 115;
+
+// ---- Text rows the pictures leave room for
+
+// "mainmenu.pcx": the menu's small lines sit on dark strips, the last score and the version
+// along the top, the notice and the terms along the bottom; the credit sits under the banner.
+// Its two large lines, the title and the prompt, are centred over a glass plate at
+// MENU_TEXT_CENTRE_X, the game's centre for them (see NOT-BUGS.md, "The menu's big lines are
+// centred at x 317"). Left x and baselines.
+constexpr int MENU_TOP_LINE_BASELINE = 10;
+constexpr int MENU_NOTICE_BASELINE = 465;
+constexpr int MENU_TERMS_BASELINE = 475;
+constexpr int MENU_CREDIT_LEFT = 485;
+constexpr int MENU_CREDIT_BASELINE = 130;
+constexpr int MENU_TEXT_CENTRE_X = 317;
+constexpr int MENU_TITLE_BASELINE = 210;
+constexpr int MENU_PROMPT_BASELINE = 250;

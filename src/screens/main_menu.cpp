@@ -36,9 +36,6 @@ constexpr int BANNER_DOT_COLOUR = CHASE_FIRST;
 constexpr int BANNER_PHASE_STEP = 30;
 constexpr int LIT_DOT_SPRITE = 1;
 
-// See NOT-BUGS.md, "The menu's big lines are centred at x 317".
-constexpr int MENU_TEXT_CENTRE_X = 317;
-
 // The phase a dot moves on to at a step; a starting phase above 359 comes into range here.
 int advancePhase(int phase) {
     phase += BANNER_PHASE_STEP;
@@ -162,23 +159,24 @@ void paint() {
     // One frame period before each row, the score row included when it is not drawn.
     waitFrames(1);
     if (score != 0) {
-        drawText(3, 10, "Last Score - " + std::to_string(score));
+        drawText(3, MENU_TOP_LINE_BASELINE, "Last Score - " + std::to_string(score));
     }
     waitFrames(1);
-    drawText(615, 10, "V 1.07");
+    drawText(615, MENU_TOP_LINE_BASELINE, "V 1.07");
     waitFrames(1);
-    drawText(485, 130, "by the Pelloid crew");
+    drawText(MENU_CREDIT_LEFT, MENU_CREDIT_BASELINE, "by the Pelloid crew");
     waitFrames(1);
-    drawText(3, 465, "Pelloid for Linux: all pictures, sounds and songs are ours.");
+    drawText(3, MENU_NOTICE_BASELINE,
+             "Pelloid for Linux: all pictures, sounds and songs are ours.");
     waitFrames(1);
-    drawText(3, 475,
+    drawText(3, MENU_TERMS_BASELINE,
              "You may copy and share this game freely if you keep it whole and unchanged. It "
              "comes with no warranty at all.");
     selectFontBank(1);
     waitFrames(1);
-    drawTextCentred(MENU_TEXT_CENTRE_X, 210, "PELLOID FOR LINUX 1.07");
+    drawTextCentred(MENU_TEXT_CENTRE_X, MENU_TITLE_BASELINE, "PELLOID FOR LINUX 1.07");
     waitFrames(1);
-    drawTextCentred(MENU_TEXT_CENTRE_X, 250, "LEFT CLICK TO PLAY!");
+    drawTextCentred(MENU_TEXT_CENTRE_X, MENU_PROMPT_BASELINE, "LEFT CLICK TO PLAY!");
     copyWholeSurface(display.frontSurface, display.backgroundSurface);
     if (!display.windowed) {
         copyWholeSurface(display.backSurface, display.backgroundSurface);

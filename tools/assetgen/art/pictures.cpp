@@ -2,6 +2,7 @@
 
 #include "art/fonts.h"
 #include "art/palette.h"
+#include "data/data_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,16 +354,21 @@ void paintMenuFloor(Canvas& c) {
     }
 }
 
+// The strips end in a rule just clear of the small font's descenders under the top line and
+// of its capitals over the notice line.
+constexpr int MENU_TOP_STRIP_RULE = MENU_TOP_LINE_BASELINE + 4;
+constexpr int MENU_BOTTOM_STRIP_RULE = MENU_NOTICE_BASELINE - 10;
+
 // Top strip for the last score and version; bottom strip for the two small lines.
 void paintMenuStrips(Canvas& c) {
-    verticalGradient(c, 0, 0, SCREEN_W, 14,
+    verticalGradient(c, 0, 0, SCREEN_W, MENU_TOP_STRIP_RULE,
                      [](float t) { return mix(rgb(0, 0, 0), navy(0.06f), t); });
-    verticalGradient(c, 0, 456, SCREEN_W, SCREEN_H,
+    verticalGradient(c, 0, MENU_BOTTOM_STRIP_RULE + 1, SCREEN_W, SCREEN_H,
                      [](float t) { return mix(navy(0.06f), rgb(0, 0, 0), t); });
     for (int x = 0; x < SCREEN_W; ++x) {
-        c.set(x, 14, grey(0.3f));
-        c.set(x, 455, grey(0.3f));
-        for (int y = 456; y < SCREEN_H; ++y) {
+        c.set(x, MENU_TOP_STRIP_RULE, grey(0.3f));
+        c.set(x, MENU_BOTTOM_STRIP_RULE, grey(0.3f));
+        for (int y = MENU_BOTTOM_STRIP_RULE + 1; y < SCREEN_H; ++y) {
             c.clearIndex(x, y);
         }
     }
@@ -382,18 +388,26 @@ void paintMenuBannerPanel(Canvas& c) {
     chaseBulbs(c, 104, 29, 538, 118, 12, CHASE_FIRST, 8);
 }
 
-// The glass plate behind the large lines at baselines 210 and 250, edged with flowing neon.
+// The glass plate behind the title and the prompt: room for the large font's capitals over
+// the title and its descenders under the prompt, centred where the lines are.
+constexpr int MENU_PLATE_LEFT = 320 - 290;
+constexpr int MENU_PLATE_RIGHT = 320 + 290;
+constexpr int MENU_PLATE_TOP = MENU_TITLE_BASELINE - 32;
+constexpr int MENU_PLATE_BOTTOM = MENU_PROMPT_BASELINE + 12;
+
+// The plate, edged with flowing neon.
 void paintMenuPlate(Canvas& c) {
-    glassPanel(c, 30, 178, 610, 262, rgb(2, 2, 10), 0.72f);
-    for (int x = 30; x < 610; ++x) {
+    glassPanel(c, MENU_PLATE_LEFT, MENU_PLATE_TOP, MENU_PLATE_RIGHT, MENU_PLATE_BOTTOM,
+               rgb(2, 2, 10), 0.72f);
+    for (int x = MENU_PLATE_LEFT; x < MENU_PLATE_RIGHT; ++x) {
         const int flow = MENU_FLOW_FIRST + (x / 5) % 16;
         const int back = MENU_FLOW_FIRST + (15 - (x / 5) % 16);
-        c.setIndex(x, 176, flow);
-        c.setIndex(x, 177, flow);
-        c.setIndex(x, 262, back);
-        c.setIndex(x, 263, back);
-        c.set(x, 175, grey(0.2f));
-        c.set(x, 264, grey(0.2f));
+        c.setIndex(x, MENU_PLATE_TOP - 2, flow);
+        c.setIndex(x, MENU_PLATE_TOP - 1, flow);
+        c.setIndex(x, MENU_PLATE_BOTTOM, back);
+        c.setIndex(x, MENU_PLATE_BOTTOM + 1, back);
+        c.set(x, MENU_PLATE_TOP - 3, grey(0.2f));
+        c.set(x, MENU_PLATE_BOTTOM + 2, grey(0.2f));
     }
 }
 
@@ -427,7 +441,9 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
     if (!readPixelFont(assetsDir, font)) {
         return false;
     }
-    pixelLabel(c, font, "CTRL+F1  BOARD EDITOR       ESC  QUIT", 320, 267, grey(0.8f));
+    // The keys' hint, just under the plate.
+    pixelLabel(c, font, "CTRL+F1  BOARD EDITOR       ESC  QUIT", 320, MENU_PLATE_BOTTOM + 5,
+               grey(0.8f));
     out = finish(c, menuMask());
     return true;
 }
