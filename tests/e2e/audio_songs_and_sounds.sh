@@ -3,11 +3,7 @@
 # resumed with the focus, the game's F5 and F6, a song stopped by every leave, and the sound
 # start-up's questions with their exit codes.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 song() { grep -o '"song":\(null\|{[^}]*}\)' "$1" | cut -d: -f2-; }

@@ -4,11 +4,7 @@
 # nothing of the player's files. Damaged, foreign, cut-short demos and demos of another data
 # set are refused with a reason, and nothing else happens.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 rm -f "$work/data/score.dat"
 mkdir "$work/tmp"
 export TMPDIR="$work/tmp"

@@ -3,10 +3,5 @@
 # with a board set written here, and a capsule of each kind is caught by replaying the same
 # game and moving the paddle under it.
 set -euo pipefail
-runner="$1"
-data="$2"
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 python3 "$here/../effects/e2e_driver.py" "$runner" "$work" capsules

@@ -3,11 +3,7 @@
 # silently by a hit, yet counted among the bricks to destroy when the board begins) still ends
 # once the ball has cleared the row: the game goes on to the second board.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 fail() {

@@ -4,11 +4,7 @@
 # paused game; the keypad's plus and minus reach the board editor, which pages only with the
 # main keyboard's plus and minus.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 field() { grep -o "\"$2\":[^,}]*" "$1" | head -1 | cut -d: -f2-; }

@@ -4,11 +4,7 @@
 # "default.bds" holds exactly those changes (cell c + 20 r of board b at byte 400 b + c + 20 r)
 # and the game then plays the edited first board.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 fail() { echo "$*"; exit 1; }

@@ -4,11 +4,7 @@
 # field kept); ESC during the name entry saves nothing; a failing write leaves the old file
 # byte-identical and the new row in memory only.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 fail() { echo "$*"; exit 1; }

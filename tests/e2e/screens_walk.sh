@@ -3,11 +3,7 @@
 # exit code 0; a fresh data directory gets the default "score.dat". A click on the intro also
 # reaches the menu, and CTRL+F1 there opens the board editor.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 rm -f "$work/data/score.dat"
 cd "$work"
 

@@ -3,11 +3,7 @@
 # refresh-rate test picks the pacing (and is skipped where compatible mode is already chosen), and
 # closing the window ends with exit code 0.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 field() { grep -o "\"$2\":[^,}]*" "$1" | head -1 | cut -d: -f2; }

@@ -4,11 +4,7 @@
 # picture of many colours, never a black or one-colour screen); a missing sprite bank ends
 # the program with exit code 1 and a line naming the file.
 set -euo pipefail
-runner="$1"
-data="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data" "$work/data"
+source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 # Prints the number of distinct colours and the mean brightness (0..255) of a screenshot.
