@@ -2,6 +2,8 @@
 // both the generator and the game so that all three have to agree on the formats.
 #pragma once
 
+#include "data_files.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -10,25 +12,12 @@
 
 namespace art_test {
 
-using Bytes = std::vector<std::uint8_t>;
+using data_files::Bytes;
+using data_files::dataFile;
+using data_files::readBytes;
 
 inline std::string dataDir() {
     return PELLOID_DATA_DIR;
-}
-
-inline bool readBytes(const std::string& path, Bytes& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    out.clear();
-    std::uint8_t buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    std::fclose(f);
-    return true;
 }
 
 struct Picture {

@@ -32,10 +32,6 @@ const char* const BANKS[] = {"mball2.sbk",  "mainmenu.sbk", "thefont.sbk", "sfon
                              "sysfont.sbk", "candy.sbk",    "chisel2.sbk"};
 const char* const FONTS[] = {"thefont.sbk", "sfont.sbk", "sysfont.sbk", "candy.sbk", "chisel2.sbk"};
 
-std::string dataFile(const std::string& name) {
-    return dataDir() + "/" + name;
-}
-
 Picture picture(const std::string& name) {
     Picture p;
     EXPECT_TRUE(readPicture(dataFile(name), p)) << name;
@@ -566,37 +562,21 @@ TEST(ArtLayout, IconsAreRgbaPngsOfTheirSize) {
 // ---- Determinism: two runs of the generator write the same bytes, and those of the build.
 
 TEST(ArtGenerator, WritesTheSameBytesOnEveryRun) {
-    namespace fs = std::filesystem;
-    const fs::path generator =
-        fs::path(dataDir()).parent_path() / "tools" / "assetgen" / "pelloid-assetgen";
-    if (!fs::exists(generator)) {
-        GTEST_SKIP() << "no generator at " << generator;
-    }
-    const fs::path root =
-        fs::path(::testing::TempDir()) / ("pelloid-art-determinism-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    for (const char* run : {"a", "b"}) {
-        fs::create_directories(root / run);
-        const std::string command = "\"" + generator.string() + "\" --assets \"" +
-                                    std::string(PELLOID_SOURCE_DIR) + "/assets\" --out \"" +
-                                    (root / run).string() + "\" > /dev/null 2>&1";
-        // Other generators may still be missing sources; the art is written first either way.
-        (void)std::system(command.c_str());
+    if (!std::filesystem::exists(data_files::generatorPath())) {
+        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
     }
     std::vector<std::string> files(std::begin(PICTURES), std::end(PICTURES));
     files.insert(files.end(), std::begin(BANKS), std::end(BANKS));
     for (int size : {48, 64, 128, 256}) {
         files.push_back("icons/pelloid-" + std::to_string(size) + ".png");
     }
-    for (const std::string& f : files) {
-        Bytes a, b, built;
-        ASSERT_TRUE(readBytes((root / "a" / f).string(), a)) << f;
-        ASSERT_TRUE(readBytes((root / "b" / f).string(), b)) << f;
-        ASSERT_TRUE(readBytes(dataFile(f), built)) << f;
-        EXPECT_TRUE(a == b) << f << " differs between two runs";
-        EXPECT_TRUE(a == built) << f << " differs from the build's data";
+    // Two runs, each the same as the build's data: the art is written first, so other
+    // generators' missing sources do not matter here.
+    for (const char* run : {"art-determinism-a", "art-determinism-b"}) {
+        const std::filesystem::path again = data_files::generateAgain(run);
+        data_files::expectSameAsBuilt(again, files);
+        std::filesystem::remove_all(again);
     }
-    fs::remove_all(root);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The generated board set: "default.bds" is the 20000-byte image the game's board loader reads,
 // it is exactly what the board drawings in assets/boards say, every board has bricks to destroy,
 // every brick kind is used, and no counted brick is walled in where the ball cannot reach it.
+#include "data_files.h"
 #include "game/boards.h"
 #include "game/bricks.h"
 
@@ -19,20 +20,12 @@
 namespace board_set_test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using data_files::Bytes;
+using data_files::readBytes;
 using Grid = std::array<int, BOARD_BYTES>;
 
 const std::string BOARD_FILE = std::string(PELLOID_DATA_DIR) + "/default.bds";
 const std::string BOARD_SOURCES = std::string(PELLOID_SOURCE_DIR) + "/assets/boards";
-
-bool readBytes(const std::string& path, Bytes& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 Grid boardOf(const Bytes& set, int board) {
     Grid g{};
@@ -249,24 +242,12 @@ TEST(BoardSet, NoCountedBrickIsWalledIn) {
 }
 
 TEST(BoardSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
-    namespace fs = std::filesystem;
-    const fs::path generator =
-        fs::path(PELLOID_DATA_DIR).parent_path() / "tools" / "assetgen" / "pelloid-assetgen";
-    if (!fs::exists(generator)) {
-        GTEST_SKIP() << "no generator at " << generator;
+    if (!std::filesystem::exists(data_files::generatorPath())) {
+        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
     }
-    const fs::path out = fs::path(::testing::TempDir()) / "pelloid-board-determinism";
-    fs::remove_all(out);
-    fs::create_directories(out);
-    std::string command = "'";
-    command.append(generator.string()).append("' --assets '").append(PELLOID_SOURCE_DIR);
-    command.append("/assets' --out '").append(out.string()).append("' > /dev/null 2>&1");
-    (void)std::system(command.c_str());
-    Bytes again, built;
-    ASSERT_TRUE(readBytes((out / "default.bds").string(), again));
-    ASSERT_TRUE(readBytes(BOARD_FILE, built));
-    EXPECT_TRUE(again == built);
-    fs::remove_all(out);
+    const std::filesystem::path again = data_files::generateAgain("board-determinism");
+    data_files::expectSameAsBuilt(again, {"default.bds"});
+    std::filesystem::remove_all(again);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // up at the very start (where every loop comes back to), and has every note off by the loop
 // point. The generator writes the same bytes on every run.
 #include "audio/music.h"
+#include "data_files.h"
 
 #include <cctype>
 #include <cstdint>
@@ -19,7 +20,9 @@
 namespace music_files_test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using data_files::Bytes;
+using data_files::dataFile;
+using data_files::readBytes;
 
 const char* const SONGS[] = {"12flight.mds", "acker-gs.mds", "brain.mds",
                              "ethno_pa.mds", "freebee.mds",  "gmfigaro.mds"};
@@ -40,25 +43,6 @@ struct Song {
     std::uint32_t bufferCount = 0;
     std::vector<StreamEvent> events;
 };
-
-std::string dataFile(const std::string& name) {
-    return std::string(PELLOID_DATA_DIR) + "/" + name;
-}
-
-bool readBytes(const std::string& path, Bytes& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    out.clear();
-    std::uint8_t buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    std::fclose(f);
-    return true;
-}
 
 std::uint32_t readU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -286,26 +270,13 @@ TEST(SongSet, EverySongHasATempoOfItsOwn) {
 }
 
 TEST(SongSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
-    namespace fs = std::filesystem;
-    const fs::path generator =
-        fs::path(PELLOID_DATA_DIR).parent_path() / "tools" / "assetgen" / "pelloid-assetgen";
-    if (!fs::exists(generator)) {
-        GTEST_SKIP() << "no generator at " << generator;
+    if (!std::filesystem::exists(data_files::generatorPath())) {
+        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
     }
-    const fs::path out = fs::path(::testing::TempDir()) / "pelloid-music-determinism";
-    fs::remove_all(out);
-    fs::create_directories(out);
-    std::string command = "'";
-    command.append(generator.string()).append("' --assets '").append(PELLOID_SOURCE_DIR);
-    command.append("/assets' --out '").append(out.string()).append("' > /dev/null 2>&1");
-    (void)std::system(command.c_str());
-    for (const char* name : SONGS) {
-        Bytes again, built;
-        ASSERT_TRUE(readBytes((out / name).string(), again)) << name;
-        ASSERT_TRUE(readBytes(dataFile(name), built)) << name;
-        EXPECT_TRUE(again == built) << name << " differs from the build's";
-    }
-    fs::remove_all(out);
+    const std::filesystem::path again = data_files::generateAgain("music-determinism");
+    data_files::expectSameAsBuilt(again,
+                                  std::vector<std::string>(std::begin(SONGS), std::end(SONGS)));
+    std::filesystem::remove_all(again);
 }
 
 } // namespace

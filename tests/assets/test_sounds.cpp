@@ -4,6 +4,7 @@
 // three loops run on from their last sample into their first without a click. The generator
 // writes the same bytes on every run.
 #include "audio/sound.h"
+#include "data_files.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,7 +22,9 @@
 namespace sound_files_test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using data_files::Bytes;
+using data_files::dataFile;
+using data_files::readBytes;
 
 struct SoundFile {
     const char* name;
@@ -41,25 +44,6 @@ const SoundFile SOUNDS[] = {
     {"voltage.wav", true},   {"thudclap.wav", false}, {"tank.wav", false},
     {"xplosht1.wav", false}, {"xploshor.wav", false},
 };
-
-std::string dataFile(const std::string& name) {
-    return std::string(PELLOID_DATA_DIR) + "/" + name;
-}
-
-bool readBytes(const std::string& path, Bytes& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    out.clear();
-    std::uint8_t buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    std::fclose(f);
-    return true;
-}
 
 std::uint32_t u32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -319,26 +303,16 @@ TEST(SoundFiles, LoopsRunOnIntoThemselvesWithoutAClick) {
 }
 
 TEST(SoundFiles, TheGeneratorWritesTheSameBytesOnEveryRun) {
-    namespace fs = std::filesystem;
-    const fs::path generator =
-        fs::path(PELLOID_DATA_DIR).parent_path() / "tools" / "assetgen" / "pelloid-assetgen";
-    if (!fs::exists(generator)) {
-        GTEST_SKIP() << "no generator at " << generator;
+    if (!std::filesystem::exists(data_files::generatorPath())) {
+        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
     }
-    const fs::path out = fs::path(::testing::TempDir()) / "pelloid-sound-determinism";
-    fs::remove_all(out);
-    fs::create_directories(out);
-    std::string command = "'";
-    command.append(generator.string()).append("' --assets '").append(PELLOID_SOURCE_DIR);
-    command.append("/assets' --out '").append(out.string()).append("' > /dev/null 2>&1");
-    (void)std::system(command.c_str());
+    const std::filesystem::path again = data_files::generateAgain("sound-determinism");
+    std::vector<std::string> names;
     for (const SoundFile& sound : SOUNDS) {
-        Bytes again, built;
-        ASSERT_TRUE(readBytes((out / sound.name).string(), again)) << sound.name;
-        ASSERT_TRUE(readBytes(dataFile(sound.name), built)) << sound.name;
-        EXPECT_TRUE(again == built) << sound.name << " differs from the build's";
+        names.emplace_back(sound.name);
     }
-    fs::remove_all(out);
+    data_files::expectSameAsBuilt(again, names);
+    std::filesystem::remove_all(again);
 }
 
 } // namespace
