@@ -526,6 +526,25 @@ TEST(ArtLayout, BannerAreaIsDarkSoTheDotsShow) {
     }
 }
 
+TEST(ArtLayout, MenuPlateIsCentredWhereTheLargeLinesAre) {
+    // The menu centres its two large lines at x 317. The plate behind them is edged in the
+    // flowing entries 48..63, which nothing else between the banner and the horizon uses.
+    const Picture menu = picture("mainmenu.pcx");
+    int left = 640;
+    int right = -1;
+    for (int y = 122; y < 330; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (menu.at(x, y) >= 48 && menu.at(x, y) <= 63) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_LE(left, right) << "the menu picture has a plate edged in the flowing entries";
+    EXPECT_EQ(317 - left, right + 1 - 317)
+        << "the plate reaches as far left of 317 as right of it (" << left << ".." << right << ")";
+}
+
 TEST(ArtLayout, BoltStaysInItsCornerAndEndsAtItsMiddle) {
     const Picture bolt = picture("bigbolt.pcx");
     for (int y = 0; y < 480; ++y) {

@@ -389,9 +389,9 @@ void paintMenuBannerPanel(Canvas& c) {
 }
 
 // The glass plate behind the title and the prompt: room for the large font's capitals over
-// the title and its descenders under the prompt, centred where the lines are.
-constexpr int MENU_PLATE_LEFT = 320 - 290;
-constexpr int MENU_PLATE_RIGHT = 320 + 290;
+// the title and its descenders under the prompt, centred where the game centres the lines.
+constexpr int MENU_PLATE_LEFT = MENU_TEXT_CENTRE_X - 290;
+constexpr int MENU_PLATE_RIGHT = MENU_TEXT_CENTRE_X + 290;
 constexpr int MENU_PLATE_TOP = MENU_TITLE_BASELINE - 32;
 constexpr int MENU_PLATE_BOTTOM = MENU_PROMPT_BASELINE + 12;
 
@@ -441,9 +441,9 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
     if (!readPixelFont(assetsDir, font)) {
         return false;
     }
-    // The keys' hint, just under the plate.
-    pixelLabel(c, font, "CTRL+F1  BOARD EDITOR       ESC  QUIT", 320, MENU_PLATE_BOTTOM + 5,
-               grey(0.8f));
+    // The keys' hint, just under the plate and centred with it.
+    pixelLabel(c, font, "CTRL+F1  BOARD EDITOR       ESC  QUIT", MENU_TEXT_CENTRE_X,
+               MENU_PLATE_BOTTOM + 5, grey(0.8f));
     out = finish(c, menuMask());
     return true;
 }
