@@ -141,19 +141,11 @@ void enter() {
 }
 
 void paint() {
-    clearSurface(display.frontSurface, 0);
-    if (!display.windowed) {
-        clearSurface(display.backSurface, 0);
-    }
-    clearSurface(display.backgroundSurface, 0);
-    copyWholeSurface(display.backgroundSurface, display.pictureSurface);
+    startPaintFromPicture();
     drawBrickGrid(0);
     drawPalette();
     drawEditorInfo();
-    copyWholeSurface(display.frontSurface, display.backgroundSurface);
-    if (!display.windowed) {
-        copyWholeSurface(display.backSurface, display.backgroundSurface);
-    }
+    showBackgroundSurface();
 }
 
 void frame() {

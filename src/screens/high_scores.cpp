@@ -230,12 +230,7 @@ void enter() {
 }
 
 void paint() {
-    clearSurface(display.frontSurface, 0);
-    if (!display.windowed) {
-        clearSurface(display.backSurface, 0);
-    }
-    clearSurface(display.backgroundSurface, 0);
-    copyWholeSurface(display.backgroundSurface, display.pictureSurface);
+    startPaintFromPicture();
     setDrawTarget(display.backgroundSurface);
     if (highScoreScreen.showingTable) {
         drawHighScoreTable();
@@ -246,10 +241,7 @@ void paint() {
         drawTextCentred(320, 170, "Your score:");
         drawTextCentred(320, 200, decimal(score));
     }
-    copyWholeSurface(display.frontSurface, display.backgroundSurface);
-    if (!display.windowed) {
-        copyWholeSurface(display.backSurface, display.backgroundSurface);
-    }
+    showBackgroundSurface();
 }
 
 void frame() {

@@ -147,12 +147,7 @@ void enter() {
 }
 
 void paint() {
-    clearSurface(display.frontSurface, 0);
-    if (!display.windowed) {
-        clearSurface(display.backSurface, 0);
-    }
-    clearSurface(display.backgroundSurface, 0);
-    copyWholeSurface(display.backgroundSurface, display.pictureSurface);
+    startPaintFromPicture();
     setDrawTarget(display.backgroundSurface);
     selectFontBank(2);
     // See NOT-BUGS.md, "The menu paints in seven frame periods".
@@ -177,10 +172,7 @@ void paint() {
     drawTextCentred(MENU_TEXT_CENTRE_X, MENU_TITLE_BASELINE, "PELLOID FOR LINUX 1.07");
     waitFrames(1);
     drawTextCentred(MENU_TEXT_CENTRE_X, MENU_PROMPT_BASELINE, "LEFT CLICK TO PLAY!");
-    copyWholeSurface(display.frontSurface, display.backgroundSurface);
-    if (!display.windowed) {
-        copyWholeSurface(display.backSurface, display.backgroundSurface);
-    }
+    showBackgroundSurface();
 }
 
 void frame() {

@@ -166,3 +166,19 @@ void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source) {
     RECT whole{0, 0, 640, 480};
     dest->Blt(&whole, source, &whole, DDBLT_WAIT, nullptr);
 }
+
+void startPaintFromPicture() {
+    clearSurface(display.frontSurface, 0);
+    if (!display.windowed) {
+        clearSurface(display.backSurface, 0);
+    }
+    clearSurface(display.backgroundSurface, 0);
+    copyWholeSurface(display.backgroundSurface, display.pictureSurface);
+}
+
+void showBackgroundSurface() {
+    copyWholeSurface(display.frontSurface, display.backgroundSurface);
+    if (!display.windowed) {
+        copyWholeSurface(display.backSurface, display.backgroundSurface);
+    }
+}

@@ -52,3 +52,8 @@ IDirectDrawSurface* shownBuffer();
 // Copies the whole 640x480 picture of one surface onto another (screens compose their static
 // image on the background surface and copy it to the front and back).
 void copyWholeSurface(IDirectDrawSurface* dest, IDirectDrawSurface* source);
+// How the menu, the high-score screen and the board editor begin and end their paint: first the
+// shown surfaces black and the background surface a copy of the screen's picture; at the end
+// the composed background copied to the front surface and, unless windowed, the back buffer.
+void startPaintFromPicture();
+void showBackgroundSurface();
