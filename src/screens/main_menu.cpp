@@ -165,7 +165,7 @@ void paint() {
              "Pelloid for Linux: all pictures, sounds and songs are ours.");
     waitFrames(1);
     drawText(3, MENU_TERMS_BASELINE,
-             "You may copy and share this game freely if you keep it whole and unchanged. It "
+             "Free software under the MIT licence: copy it, change it and share it freely. It "
              "comes with no warranty at all.");
     selectFontBank(1);
     waitFrames(1);

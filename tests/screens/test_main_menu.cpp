@@ -207,7 +207,7 @@ TEST_F(MainMenuTest, PaintRowsAndTheLastScore) {
             {"version", 'V', 615, 10},
             {"author credit", 'b', 485, 130},
             {"legal notice", 'P', 3, 465},
-            {"distribution terms", 'Y', 3, 475},
+            {"distribution terms", 'F', 3, 475},
             // Centred on x 317 in glyphs advancing 8 and blanks of 3: 161 and 137 pixels.
             {"the game it is based on", 'P', 237, 210},
             {"its authors", 'L', 249, 250},
