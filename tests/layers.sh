@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The layers' include rules (HACKING.md, "Layers"): each layer includes only those below it.
+# Fails naming every include that reaches the wrong way.
+set -uo pipefail
+cd "${1:-$(dirname "$0")/..}/src"
+status=0
+# Lists "file:line: include" for the includes in FILES that match PATTERN, and fails on any.
+forbid() {
+    local why="$1" pattern="$2"
+    shift 2
+    local hits
+    hits=$(grep -Hn -E "^#include ${pattern}" "$@" 2>/dev/null)
+    if [ -n "$hits" ]; then
+        printf '%s\n%s\n' "$why:" "$hits"
+        status=1
+    fi
+}
+shellServices=(shell/clock.* shell/random.* shell/trig.* shell/rects.* shell/file_reading.*)
+
+forbid "the services (video, audio, the shell's small services) include no screen or game header" \
+    '"(game|screens)/' video/* audio/* "${shellServices[@]}"
+forbid "audio includes nothing of video" '"video/' audio/*
+# The display set-up creating the main window and having the screen repaint itself is the game's
+# own order; that one file is where video reaches up into the shell.
+forbid "video reaches the shell only from the display set-up" \
+    '"shell/(screens|winmain|demo_state)\.h"' $(ls video/* | grep -v '^video/display\.cpp$')
+forbid "the small services include only each other" '"(video|audio|shell/(screens|winmain|demo_state))' \
+    "${shellServices[@]}"
+# The SDL backend's main is the program's entry point: it alone may call up into the shell.
+forbid "the platform includes nothing of the game" '"(game|screens|shell|video|audio)/' \
+    $(find platform -name '*.cpp' -o -name '*.h' | grep -v '^platform/sdl/sdl_main\.cpp$')
+forbid "only the platform includes SDL, FluidSynth or POSIX headers" \
+    '<(SDL|fluidsynth|unistd\.h|fcntl\.h|sys/|pthread\.h|dirent\.h|X11/)' \
+    $(find . -path ./platform -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+exit $status
