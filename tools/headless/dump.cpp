@@ -28,20 +28,6 @@ const char* screenName(int id) {
     }
 }
 
-void field(std::string& out, const char* key, const std::string& value) {
-    if (out.size() > 1) {
-        out += ",";
-    }
-    out += "\"";
-    out += key;
-    out += "\":";
-    out += value;
-}
-
-std::string number(long long v) {
-    return std::to_string(v);
-}
-
 void dumpShell(std::string& out) {
     field(out, "frame", number(static_cast<long long>(framesRun)));
     field(out, "clock", number(demoClockNow()));
