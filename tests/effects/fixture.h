@@ -21,8 +21,11 @@
 #include "video/present.h"
 #include "video/sprites.h"
 
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace effects_test {
 
@@ -46,6 +49,38 @@ inline IDirectDrawSurface* makeSurface(int width, int height, int colour) {
 
 inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
     return s->pixels[static_cast<size_t>(y) * s->pitch + x];
+}
+
+// The first generator state from 1 on whose first draw releases a capsule (two in ten do).
+inline std::uint32_t releasingState() {
+    for (std::uint32_t state = 1;; ++state) {
+        setRandomState(state);
+        if (randomBelow(10) <= 1) {
+            return state;
+        }
+    }
+}
+
+// Where a spark starts and how it flies, as the rule's own draws place it.
+struct ExpectedSpark {
+    int x, y, dx, dy;
+};
+
+// The spark list, in its order, holds the expected sparks, each starting at colour 16 and
+// falling; `what` names whose sparks they are ("release", "strike") in the failure messages.
+inline void expectSparks(const std::vector<ExpectedSpark>& expected, const std::string& what) {
+    ASSERT_EQ(sparkList.size(), static_cast<int>(expected.size())) << what << " sparks";
+    sparkList.first();
+    for (const ExpectedSpark& e : expected) {
+        const Spark& s = *sparkList.current;
+        EXPECT_EQ(s.x, e.x) << what << " spark position";
+        EXPECT_EQ(s.y, e.y) << what << " spark position";
+        EXPECT_EQ(s.dx, e.dx) << what << " spark speed";
+        EXPECT_EQ(s.dy, e.dy) << what << " spark speed";
+        EXPECT_EQ(s.colour, 16) << what << " sparks start at colour 16";
+        EXPECT_EQ(s.gravity, 1) << what << " sparks fall";
+        sparkList.next();
+    }
 }
 
 class PlayField : public ::testing::Test {

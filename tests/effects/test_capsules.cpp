@@ -77,14 +77,7 @@ TEST_F(Capsules, EachKindComesFromItsDraws) {
 }
 
 TEST_F(Capsules, ReleaseStartsAtTheCellWithSparksAndTheBrickVelocity) {
-    // Find a generator state whose first draw releases a capsule.
-    std::uint32_t state = 1;
-    for (;; ++state) {
-        setRandomState(state);
-        if (randomBelow(10) <= 1) {
-            break;
-        }
-    }
+    const std::uint32_t state = releasingState();
     setRandomState(state);
     trySpawnCapsule(3, 7, -4, -3);
     ASSERT_EQ(capsuleCount, 1);
@@ -400,13 +393,7 @@ TEST_F(CapsuleSounds, NextBoardEndsTheBoardAndDeathCostsALife) {
 }
 
 TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {
-    std::uint32_t state = 1;
-    for (;; ++state) {
-        setRandomState(state);
-        if (randomBelow(10) <= 1) {
-            break;
-        }
-    }
+    const std::uint32_t state = releasingState();
     setRandomState(state);
     trySpawnCapsule(3, 7, 0, 0);
     // The capsule starts at x 109: pan trunc(109 x 1.5625 - 500).
@@ -428,20 +415,11 @@ TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {
 }
 
 TEST_F(Capsules, ReleaseSparksComeFromTheCellInTheirDrawOrder) {
-    std::uint32_t state = 1;
-    for (;; ++state) {
-        setRandomState(state);
-        if (randomBelow(10) <= 1) {
-            break;
-        }
-    }
+    const std::uint32_t state = releasingState();
     // The sparks' numbers are drawn dy, dx, y offset, x offset, after the release's own draw.
     setRandomState(state);
     randomBelow(10);
-    struct Expected {
-        int x, y, dx, dy;
-    };
-    std::vector<Expected> expected;
+    std::vector<ExpectedSpark> expected;
     for (int i = 0; i < 15; ++i) {
         const int dy = 2 - randomBelow(7);
         const int dx = 4 - randomBelow(9);
@@ -451,18 +429,8 @@ TEST_F(Capsules, ReleaseSparksComeFromTheCellInTheirDrawOrder) {
     }
     setRandomState(state);
     trySpawnCapsule(3, 7, 0, 0);
-    ASSERT_EQ(sparkList.size(), 15);
-    sparkList.first();
-    for (const Expected& e : expected) {
-        const Spark& s = *sparkList.current;
-        EXPECT_EQ(s.x, e.x) << "release spark position";
-        EXPECT_EQ(s.y, e.y) << "release spark position";
-        EXPECT_EQ(s.dx, e.dx) << "release spark speed";
-        EXPECT_EQ(s.dy, e.dy) << "release spark speed";
-        EXPECT_EQ(s.colour, 16) << "release sparks start at colour 16";
-        EXPECT_EQ(s.gravity, 1) << "release sparks fall";
-        sparkList.next();
-    }
+    ASSERT_EQ(sparkList.size(), 15) << "a release makes fifteen sparks";
+    expectSparks(expected, "release");
 }
 
 TEST_F(Capsules, DrawnWithoutAColourKeyAndTracked) {

@@ -323,10 +323,7 @@ TEST_F(Lightning, StrikeSparksFlyFromTheBrickInTheirDrawOrder) {
         lightningTime = 900; // due
         setRandomState(77);
         // The numbers are drawn dy, dx, y offset, x offset for each spark.
-        struct Expected {
-            int x, y, dx, dy;
-        };
-        std::vector<Expected> expected;
+        std::vector<ExpectedSpark> expected;
         const int count = compatible ? 15 : 30;
         for (int i = 0; i < count; ++i) {
             const int dy = 4 - randomBelow(11);
@@ -338,17 +335,7 @@ TEST_F(Lightning, StrikeSparksFlyFromTheBrickInTheirDrawOrder) {
         setRandomState(77);
         updateLightning();
         ASSERT_EQ(sparkList.size(), count) << "strike sparks, compatible mode " << compatible;
-        sparkList.first();
-        for (const Expected& e : expected) {
-            const Spark& sp = *sparkList.current;
-            EXPECT_EQ(sp.x, e.x) << "strike spark position";
-            EXPECT_EQ(sp.y, e.y) << "strike spark position";
-            EXPECT_EQ(sp.dx, e.dx) << "strike spark speed";
-            EXPECT_EQ(sp.dy, e.dy) << "strike spark speed";
-            EXPECT_EQ(sp.colour, 16) << "strike sparks start at colour 16";
-            EXPECT_EQ(sp.gravity, 1) << "strike sparks fall";
-            sparkList.next();
-        }
+        expectSparks(expected, "strike");
     }
 }
 
