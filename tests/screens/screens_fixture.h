@@ -88,6 +88,45 @@ inline ::testing::AssertionResult glyphAt(const IDirectDrawSurface* s, char ch, 
            << " (found " << int{pixelAt(s, x, baseline - 1)} << " there)";
 }
 
+// A text the screen writes: its first character's glyph (painted by codedFontFile) stands at
+// x on the baseline; `what` names the text in the failure message.
+struct PlacedText {
+    const char* what;
+    char first;
+    int x, baseline;
+};
+
+// Succeeds when every text stands where it is placed; else names each one that does not.
+inline ::testing::AssertionResult textsAt(const IDirectDrawSurface* s,
+                                          const std::vector<PlacedText>& texts) {
+    std::string outOfPlace;
+    for (const PlacedText& t : texts) {
+        const ::testing::AssertionResult placed = glyphAt(s, t.first, t.x, t.baseline);
+        if (!placed) {
+            outOfPlace += std::string("\n  ") + t.what + ": " + placed.message();
+        }
+    }
+    if (!outOfPlace.empty()) {
+        return ::testing::AssertionFailure() << "texts out of place:" << outOfPlace;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A picture of one pixel whose palette entry i is (i, 255 - i, 1): its brightest channel is
+// 255, so a fade with step 6 changes it in 43 passes and waits 44 times.
+inline Bytes onePixelPicture() {
+    Bytes pcx = {10, 5, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    pcx.resize(128, 0);
+    pcx.push_back(0x07);
+    pcx.push_back(0x0C);
+    for (int i = 0; i < 256; ++i) {
+        pcx.push_back(static_cast<std::uint8_t>(i));
+        pcx.push_back(static_cast<std::uint8_t>(255 - i));
+        pcx.push_back(1);
+    }
+    return pcx;
+}
+
 // Every test runs in a fresh directory of its own, since the screens read and write their
 // files in the working directory.
 class ScreenTest : public ::testing::Test {

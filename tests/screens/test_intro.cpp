@@ -234,17 +234,7 @@ TEST_F(IntroTest, PulseColoursRunUpAndDown) {
 // the file's own volume, and stops on any leave.
 TEST_F(IntroTest, EnterFadesInTheBarsBlackAndLoopsTheWhine) {
     writeIntroFiles({{'W', 9}});
-    // A picture of one pixel whose palette entry i is (i, 255 - i, 1).
-    Bytes pcx = {10, 5, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0};
-    pcx.resize(128, 0);
-    pcx.push_back(0x07);
-    pcx.push_back(0x0C);
-    for (int i = 0; i < 256; ++i) {
-        pcx.push_back(static_cast<std::uint8_t>(i));
-        pcx.push_back(static_cast<std::uint8_t>(255 - i));
-        pcx.push_back(1);
-    }
-    writeFile("intro.pcx", pcx);
+    writeFile("intro.pcx", onePixelPicture());
     std::filesystem::copy_file(PELLOID_DATA_DIR "/whine.wav", "whine.wav");
     test_support::startSoundWithSlots({});
     intro::enter();
@@ -358,12 +348,7 @@ TEST_F(IntroTest, PaintPlacesBandsBarLinesAndTexts) {
     EXPECT_EQ(pixelAt(front, 639, 100), 0) << "the band copies end before x 639";
     EXPECT_EQ(pixelAt(front, 639, 396), 168) << "the bar lines run from x 0 to 639";
 
-    struct Text {
-        const char* what;
-        char first;
-        int x, baseline;
-    };
-    const Text texts[] = {
+    const std::vector<PlacedText> texts = {
         {"VIDEO CARD:", 'V', 20, 190},
         {"the finding", 'H', 180, 190},     // HARDWARE ACCELERATION FOUND
         {"its consequence", 'A', 210, 210}, // AND SUPPORTED
@@ -377,9 +362,7 @@ TEST_F(IntroTest, PaintPlacesBandsBarLinesAndTexts) {
         {"SEND COMMENTS, BUGS, AND GREETINGS TO GET", 'S', 209, 330},
         {"HINT FOR LEVEL EDITOR AND OTHER TIPS.", 'H', 221, 350},
     };
-    for (const Text& t : texts) {
-        EXPECT_TRUE(glyphAt(front, t.first, t.x, t.baseline)) << t.what;
-    }
+    EXPECT_TRUE(textsAt(front, texts)) << "the intro's texts";
     EXPECT_EQ(
         std::memcmp(display.backSurface->pixels.data(), front->pixels.data(), front->pixels.size()),
         0)

@@ -198,12 +198,7 @@ TEST_F(MainMenuTest, PaintRowsAndTheLastScore) {
         for (int x = 69 + 6 * static_cast<int>(digits.size()); x < 200; ++x) {
             EXPECT_EQ(pixelAt(bg, x, 9), 0) << "nothing after the last score " << c.score;
         }
-        struct Row {
-            const char* what;
-            char first;
-            int x, baseline;
-        };
-        const Row rows[] = {
+        const std::vector<PlacedText> rows = {
             {"version", 'V', 615, 10},
             {"author credit", 'b', 485, 130},
             {"legal notice", 'P', 3, 465},
@@ -212,9 +207,7 @@ TEST_F(MainMenuTest, PaintRowsAndTheLastScore) {
             {"the game it is based on", 'P', 237, 210},
             {"its authors", 'L', 249, 250},
         };
-        for (const Row& r : rows) {
-            EXPECT_TRUE(glyphAt(bg, r.first, r.x, r.baseline)) << r.what << ", score " << c.score;
-        }
+        EXPECT_TRUE(textsAt(bg, rows)) << "the menu's texts, score " << c.score;
         for (const IDirectDrawSurface* shown : {display.frontSurface, display.backSurface}) {
             EXPECT_EQ(pixelAt(shown, 615, 9), codedColour('V'))
                 << "the painted picture is copied onto the front and back surfaces";

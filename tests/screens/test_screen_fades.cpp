@@ -14,21 +14,6 @@
 namespace screens_test {
 namespace {
 
-// A picture of one pixel whose palette entry i is (i, 255 - i, 1): its brightest channel is
-// 255, so a fade with step 6 changes it in 43 passes and waits 44 times.
-Bytes onePixelPicture() {
-    Bytes pcx = {10, 5, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0};
-    pcx.resize(128, 0);
-    pcx.push_back(0x07);
-    pcx.push_back(0x0C);
-    for (int i = 0; i < 256; ++i) {
-        pcx.push_back(static_cast<std::uint8_t>(i));
-        pcx.push_back(static_cast<std::uint8_t>(255 - i));
-        pcx.push_back(1);
-    }
-    return pcx;
-}
-
 ::testing::AssertionResult showsThePicturesPalette(int first, int last) {
     PALETTEENTRY shown[256];
     display.palette->GetEntries(0, 0, 256, shown);
