@@ -4,6 +4,7 @@
 // palette and carry the ranges the screens rotate, and the generator writes the same bytes on
 // every run.
 #include "art_files.h"
+#include "support/headless_display.h"
 
 #include "platform/ddraw/ddraw.h"
 #include "video/display.h"
@@ -70,15 +71,7 @@ class GameReaders : public ::testing::Test {
         ASSERT_EQ(chdir(previousDir.c_str()), 0);
     }
     static IDirectDrawSurface* screenSurface() {
-        DDSURFACEDESC desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        desc.dwWidth = 640;
-        desc.dwHeight = 480;
-        IDirectDrawSurface* s = nullptr;
-        EXPECT_EQ(display.directDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
-        return s;
+        return test_support::createSurface(640, 480, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
     }
     // Loads a bank into slot 0 the way the screens do and makes it the sprite and font bank.
     static void load(const char* file) {

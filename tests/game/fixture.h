@@ -71,20 +71,8 @@ class GameTest : public ::testing::Test {
         setSprite(PADDLE_SPRITE, BASE_WIDTH, PADDLE_HEIGHT);
         setSprite(LIVES_ICON_SPRITE, 16, 6);
         selectSpriteBank(BRICK_SPRITE_BANK);
-        for (IDirectDrawSurface* s :
-             {display.frontSurface, display.backSurface, display.backgroundSurface}) {
-            s->lost = false;
-            fillSurface(s, 0);
-        }
+        test_support::resetDisplay();
         fillSurface(display.pictureSurface, PICTURE_COLOUR);
-        display.windowed = 0;
-        display.backBufferCount = 1;
-        display.compatibleMode = 0;
-        display.vblankPacing = 1;
-        resetDirtyRects();
-        setDrawTarget(display.backgroundSurface);
-        setTrackTarget(display.backSurface);
-        setRestoreSource(display.backgroundSurface);
         std::memset(brickGrid, 0, sizeof brickGrid);
         std::memset(cellExploding, 0, sizeof cellExploding);
         score = 0;

@@ -143,23 +143,10 @@ class ScreenTest : public ::testing::Test {
         std::filesystem::create_directories(directory);
         std::filesystem::current_path(directory);
         clearFaults();
-        for (IDirectDrawSurface* s : {display.frontSurface, display.backSurface,
-                                      display.backgroundSurface, display.pictureSurface}) {
-            s->lost = false;
-            fillSurface(s, 0);
-        }
+        test_support::resetDisplay();
         freeAllSpriteBanks();
         selectSpriteBank(0);
         selectFontBank(0);
-        display.windowed = 0;
-        display.compatibleMode = 0;
-        display.vblankPacing = 1;
-        display.noHardware = 0;
-        display.lowVideoMemory = 0;
-        resetDirtyRects();
-        setDrawTarget(display.backgroundSurface);
-        setTrackTarget(display.backSurface);
-        setRestoreSource(display.backgroundSurface);
         input = InputState{};
         screenChangePending = 0;
         nextScreen = SCREEN_MAIN_MENU;

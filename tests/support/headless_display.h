@@ -6,7 +6,9 @@
 #include "platform/ddraw/ddraw.h"
 #include "shell/trig.h"
 #include "video/display.h"
+#include "video/draw.h"
 #include "video/palette.h"
+#include "video/present.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +60,27 @@ inline std::uint8_t pixelAt(const IDirectDrawSurface* s, int x, int y) {
 
 inline void fillSurface(IDirectDrawSurface* s, int colour) {
     std::fill(s->pixels.begin(), s->pixels.end(), static_cast<std::uint8_t>(colour));
+}
+
+// The display as the set-up and the first frame leave it, for each test afresh: every surface
+// there (none lost) and blank, full screen with one back buffer, paced by the vertical blank,
+// no dirty rectangles, drawing into the background and tracking the back buffer.
+inline void resetDisplay() {
+    for (IDirectDrawSurface* s : {display.frontSurface, display.backSurface,
+                                  display.backgroundSurface, display.pictureSurface}) {
+        s->lost = false;
+        fillSurface(s, 0);
+    }
+    display.windowed = 0;
+    display.backBufferCount = 1;
+    display.compatibleMode = 0;
+    display.vblankPacing = 1;
+    display.noHardware = 0;
+    display.lowVideoMemory = 0;
+    resetDirtyRects();
+    setDrawTarget(display.backgroundSurface);
+    setTrackTarget(display.backSurface);
+    setRestoreSource(display.backgroundSurface);
 }
 
 // The whole file, or nothing when it cannot be opened.

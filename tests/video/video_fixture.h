@@ -119,11 +119,7 @@ class VideoTest : public ::testing::Test {
         paintCalls = 0;
         currentScreen = SCREEN_MAIN_MENU;
         setHeadlessRefreshRate(60);
-        for (IDirectDrawSurface* s : {display.frontSurface, display.backSurface,
-                                      display.backgroundSurface, display.pictureSurface}) {
-            s->lost = false;
-            fillSurface(s, 0);
-        }
+        test_support::resetDisplay();
         freeAllSpriteBanks();
         for (SpriteBank& b : spriteBanks) {
             b.useVideoMemory = 0;
@@ -131,15 +127,7 @@ class VideoTest : public ::testing::Test {
         }
         selectSpriteBank(0);
         selectFontBank(0);
-        display.windowed = 0;
-        display.backBufferCount = 1;
-        display.compatibleMode = 0;
-        display.vblankPacing = 1;
         display.lastFrameTime = currentTimeMs();
-        resetDirtyRects();
-        setDrawTarget(display.backgroundSurface);
-        setTrackTarget(display.backSurface);
-        setRestoreSource(display.backgroundSurface);
         std::memset(currentPalette, 0, sizeof(currentPalette));
         std::memset(targetPalette, 0, sizeof(targetPalette));
         display.palette->SetEntries(0, 0, 256, currentPalette);
