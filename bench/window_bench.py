@@ -63,7 +63,29 @@ def memory_kb(pid):
     return values.get("VmRSS", 0), values.get("VmHWM", 0)
 
 
-class Xvfb:
+class FrameBuffer:
+    """The screen of an Xvfb started with -fbdir FBDIR: its memory-mapped XWD file, read as the
+    server draws it."""
+
+    def __init__(self, fbdir):
+        self.file = open(os.path.join(fbdir, "Xvfb_screen0"), "rb")
+        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack(">25I", self.map[:100])
+        header_size, ncolors = header[0], header[19]
+        self.bytes_per_line = header[12]
+        self.height = header[5]
+        self.offset = header_size + 12 * ncolors
+        self.size = self.bytes_per_line * self.height
+
+    def pixels(self):
+        return self.map[self.offset:self.offset + self.size]
+
+    def close(self):
+        self.map.close()
+        self.file.close()
+
+
+class Xvfb(FrameBuffer):
     """A private X server whose screen is a memory-mapped XWD file."""
 
     def __init__(self, display, screen):
@@ -85,17 +107,7 @@ class Xvfb:
         else:
             raise RuntimeError("Xvfb did not start on " + display)
         time.sleep(0.3)
-        self.file = open(path, "rb")
-        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
-        header = struct.unpack(">25I", self.map[:100])
-        header_size, ncolors = header[0], header[19]
-        self.bytes_per_line = header[12]
-        self.height = header[5]
-        self.offset = header_size + 12 * ncolors
-        self.size = self.bytes_per_line * self.height
-
-    def pixels(self):
-        return self.map[self.offset:self.offset + self.size]
+        super().__init__(self.dir)
 
     def wait_lit(self, baseline, deadline_s, process, least_pixels=2000):
         """Polls until at least `least_pixels` more pixels than in the baseline are not black
@@ -119,8 +131,7 @@ class Xvfb:
         return None
 
     def close(self):
-        self.map.close()
-        self.file.close()
+        super().close()
         self.process.terminate()
         self.process.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -227,6 +238,11 @@ class PelloidHand(threading.Thread):
         right = (found.bit_length() - 1) // 8
         return 22 + (left + right) / 2
 
+    def move_for(self, ball, paddle):
+        """How far the pointer moves, in screen pixels, for the ball and the paddle at these
+        game x: the paddle's centre goes just right of the ball's left edge."""
+        return round((ball + 4 - paddle) * self.scale)
+
     def run(self):
         hand = XTest(self.display)
         try:
@@ -237,7 +253,7 @@ class PelloidHand(threading.Thread):
                 ball = self.find_ball(pixels)
                 paddle = self.find_paddle(pixels)
                 if ball is not None and paddle is not None:
-                    move = round((ball + 4 - paddle) * self.scale)
+                    move = self.move_for(ball, paddle)
                     if move:
                         hand.move_by(move)
                 if time.monotonic() >= next_click:

@@ -7,67 +7,24 @@ other clicks are xdotool's.
 
 Usage: demo_hand.py PELLOID DEMO DISPLAY FBDIR SECONDS   (run from the data directory;
 FBDIR is the -fbdir of the Xvfb on DISPLAY)"""
-import mmap
 import os
-import struct
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../bench"))
-from window_bench import PelloidHand, XTest, xdotool  # noqa: E402
-
-
-class FrameBuffer:
-    """The running Xvfb's screen, a memory-mapped XWD file, as the bench's hand reads it."""
-
-    def __init__(self, fbdir):
-        self.file = open(os.path.join(fbdir, "Xvfb_screen0"), "rb")
-        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
-        header = struct.unpack(">25I", self.map[:100])
-        self.bytes_per_line = header[12]
-        self.height = header[5]
-        self.offset = header[0] + 12 * header[19]
-        self.size = self.bytes_per_line * self.height
-
-    def pixels(self):
-        return self.map[self.offset:self.offset + self.size]
-
-    def close(self):
-        self.map.close()
-        self.file.close()
+from window_bench import FrameBuffer, PelloidHand, click, xdotool  # noqa: E402
 
 
 class AvoidingHand(PelloidHand):
     """The same eyes, the other way: the paddle goes to the side away from the falling ball, so
     that a ball is lost; a click now and then launches a held one."""
 
-    def run(self):
-        hand = XTest(self.display)
-        try:
-            end = time.monotonic() + self.seconds
-            next_click = time.monotonic()
-            while time.monotonic() < end:
-                pixels = self.xvfb.pixels()
-                ball = self.find_ball(pixels)
-                paddle = self.find_paddle(pixels)
-                if ball is not None and paddle is not None:
-                    # Small steps, as a hand moves: a long jump could take the pointer off
-                    # the window, and the focus with it.
-                    away = 60 if ball > 320 else 580
-                    hand.move_by(max(-40, min(40, round((away - paddle) * self.scale))))
-                if time.monotonic() >= next_click:
-                    hand.button(True)
-                    time.sleep(0.05)
-                    hand.button(False)
-                    next_click = time.monotonic() + 1.6
-                time.sleep(0.02)
-        finally:
-            hand.close()
-
-
-def click(env):
-    xdotool(env, "mousedown", "1", "sleep", "0.08", "mouseup", "1")
+    def move_for(self, ball, paddle):
+        # Small steps, as a hand moves: a long jump could take the pointer off the window, and
+        # the focus with it.
+        away = 60 if ball > 320 else 580
+        return max(-40, min(40, round((away - paddle) * self.scale)))
 
 
 def main():
