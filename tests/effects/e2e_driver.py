@@ -288,6 +288,15 @@ def verify_catch(frames, track, r):
     return check_effect(track["kind"], frames[f - 1], frames[f], r.sizes, later)
 
 
+def catch_shows_effect(frames, caught, r, where):
+    """True when the catch shows its effect, False when it cannot show it; a catch that shows
+    the wrong effect fails the run, `where` telling which catch it was."""
+    message = verify_catch(frames, caught, r)
+    if message is not None and message != "skip":
+        fail("%s: %s" % (where, message))
+    return message is None
+
+
 KNOWN_CLOCKS = [1000, 1001, 1002, 1004, 1007, 1014, 1028, 1042, 1070, 1084]
 KNOWN_SPLIT_CLOCKS = [1010]
 CAPSULE_SPLIT = 12
@@ -309,13 +318,10 @@ def capsules(r):
             if kind not in wanted:
                 continue
             if track["end"] == "caught":
-                message = verify_catch(frames, track, r)
-                if message is None:
+                where = "kind %d caught at clock %d frame %d" % (kind, clock, track["endFrame"])
+                if catch_shows_effect(frames, track, r, where):
                     results[kind] = (clock, track["endFrame"], "autopilot")
                     wanted.discard(kind)
-                elif message != "skip":
-                    fail("kind %d caught at clock %d frame %d: %s"
-                         % (kind, clock, track["endFrame"], message))
                 continue
             if track["end"] != "lost":
                 continue
@@ -323,12 +329,9 @@ def capsules(r):
             caught = caught_in(frames2, kind, r.sizes)
             if caught is None:
                 continue
-            message = verify_catch(frames2, caught, r)
-            if message == "skip":
+            where = "kind %d caught at clock %d frame %d" % (kind, clock, caught["endFrame"])
+            if not catch_shows_effect(frames2, caught, r, where):
                 continue
-            if message is not None:
-                fail("kind %d caught at clock %d frame %d: %s"
-                     % (kind, clock, caught["endFrame"], message))
             results[kind] = (clock, caught["endFrame"], "paddle moved under it")
             wanted.discard(kind)
     for kind in sorted(results):
@@ -358,12 +361,9 @@ def held_split(r):
             caught = caught_in(frames2, CAPSULE_SPLIT, r.sizes)
             if caught is None or not held(frames2[caught["endFrame"] - 1]):
                 continue
-            message = verify_catch(frames2, caught, r)
-            if message == "skip":
+            where = "split with a held ball, clock %d frame %d" % (clock, caught["endFrame"])
+            if not catch_shows_effect(frames2, caught, r, where):
                 continue
-            if message is not None:
-                fail("split with a held ball, clock %d frame %d: %s"
-                     % (clock, caught["endFrame"], message))
             balls = frames2[caught["endFrame"]]["balls"]
             print("clock %d frame %d: balls after the split %s" % (
                 clock, caught["endFrame"],
