@@ -5,6 +5,34 @@
 // the game.
 #pragma once
 
+// ---- The screen and the play field
+
+// Every picture fills the 640 x 480 screen; the game centres its own lines at SCREEN_CENTRE_X.
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+constexpr int SCREEN_CENTRE_X = SCREEN_WIDTH / 2;
+
+// The play field's side walls: the first column right of the left wall and the last column
+// left of the right wall. The play field picture draws the walls outside them; balls and
+// capsules bounce off them.
+constexpr int LEFT_WALL = 20;
+constexpr int RIGHT_WALL = 619;
+
+// The brick grid: GRID_COLUMNS x GRID_ROWS cells of CELL_WIDTH x CELL_HEIGHT from (GRID_LEFT,
+// GRID_TOP). A brick's sprites are one cell in size; the play field picture frames every cell.
+constexpr int GRID_LEFT = 20;
+constexpr int GRID_TOP = 50;
+constexpr int CELL_WIDTH = 30;
+constexpr int CELL_HEIGHT = 15;
+constexpr int GRID_COLUMNS = 20;
+constexpr int GRID_ROWS = 20;
+
+// "default.bds": BOARD_COUNT boards one after the other, a board one byte per cell holding
+// its brick kind, cell column + GRID_COLUMNS row, top row first.
+constexpr int BOARD_COUNT = 50;
+constexpr int BOARD_BYTES = GRID_COLUMNS * GRID_ROWS;
+constexpr int BOARD_SET_BYTES = BOARD_COUNT * BOARD_BYTES;
+
 // ---- The game's sprite bank, "mball2.sbk" (sprite numbers start at 1)
 
 constexpr int NORMAL_BALL_SPRITE = 1;
@@ -90,9 +118,40 @@ constexpr int brickSprite(int kind) {
     return kind + 38;
 }
 
-// A fireball's blast, frame i is sprite BLAST_FIRST_SPRITE + i.
+// A brick hit: when it survives, SURVIVING_FLASH_SPRITE over it (the invisible brick's
+// outline); when destroyed, DESTROYED_FLASH_SPRITES sprites from DESTROYED_FLASH_SPRITE on.
+constexpr int SURVIVING_FLASH_SPRITE = INVISIBLE_BRICK_SPRITE;
+constexpr int DESTROYED_FLASH_SPRITE = 20;
+constexpr int DESTROYED_FLASH_SPRITES = 2;
+// An exploding brick: EXPLOSION_SPRITES sprites from FIRST_EXPLOSION_SPRITE on, drawn opaque
+// over its cell.
+constexpr int FIRST_EXPLOSION_SPRITE = 22;
+constexpr int EXPLOSION_SPRITES = 7;
+
+// A fireball's blast, frame i is sprite BLAST_FIRST_SPRITE + i, every frame BLAST_WIDTH x
+// BLAST_HEIGHT.
 constexpr int BLAST_FIRST_SPRITE = 145;
 constexpr int BLAST_FRAMES = 22;
+constexpr int BLAST_WIDTH = 44;
+constexpr int BLAST_HEIGHT = 43;
+
+// ---- The lightning's picture, "bigbolt.pcx": the game cuts the bolt from its top-left corner
+
+constexpr int BOLT_WIDTH = 159;
+constexpr int BOLT_HEIGHT = 479;
+
+// ---- Spark colours: each source's colour is the first of SPARK_COLOURS palette entries that
+// a spark climbs through as it fades
+
+constexpr int SPARK_COLOURS = 7;
+// A capsule's release and the lightning's strike.
+constexpr int HOT_SPARK_COLOUR = 16;
+// A fireball's trail.
+constexpr int TRAIL_SPARK_COLOUR = 95;
+// An invisible brick shattering as its first hit reveals it.
+constexpr int GLASS_SPARK_COLOUR = 119;
+// A fast ball striking the paddle.
+constexpr int RICOCHET_SPARK_COLOUR = 176;
 
 // ---- Palette entries the screens animate; the pictures and banks keep their art out of them
 
@@ -129,6 +188,12 @@ constexpr int BANNER_RIGHT = 530;
 constexpr int BANNER_BOTTOM = 115;
 
 // ---- Text rows the pictures leave room for
+
+// "highscor.pcx": a band for each of the table's HIGH_SCORE_COUNT rows, the first row's
+// baseline at SCORE_ROW_FIRST_BASELINE and each next one SCORE_ROW_SPACING lower.
+constexpr int HIGH_SCORE_COUNT = 15;
+constexpr int SCORE_ROW_FIRST_BASELINE = 170;
+constexpr int SCORE_ROW_SPACING = 20;
 
 // "mainmenu.pcx": the menu's small lines sit on dark strips, the last score and the version
 // along the top, the notice and the terms along the bottom; the credit sits under the banner.

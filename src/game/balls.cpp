@@ -32,8 +32,6 @@ constexpr int WEAKEN_AFTER_BOUNCES = 300;
 // Bounces after which the next paddle hit speeds the ball up.
 constexpr int SPEED_UP_AFTER_BOUNCES = 40;
 constexpr int RICOCHET_SPEED = 7;
-constexpr int TRAIL_SPARK_COLOUR = 95;
-constexpr int RICOCHET_SPARK_COLOUR = 176;
 
 // A random offset into a sprite; a sprite the bank lacks has no area to choose from.
 int randomInside(int size) {

@@ -1,22 +1,11 @@
-// The boards: the set of 50 read from the board file, the board in play, the grid's place on
-// the screen and the drawing of its cells. The brick kinds and the sprites that show them are
-// in data/data_layout.h, which the data generator paints by.
+// The boards: the set of 50 read from the board file, the board in play and the drawing of its
+// cells. The board file's layout, the grid's place on the screen, the brick kinds and the
+// sprites that show them are in data/data_layout.h, which the data generator paints by.
 #pragma once
 
 #include "data/data_layout.h"
 
 #include <cstdint>
-
-constexpr int BOARD_COUNT = 50;
-constexpr int BOARD_BYTES = 400;
-constexpr int BOARD_SET_BYTES = BOARD_COUNT * BOARD_BYTES;
-
-constexpr int GRID_LEFT = 20;
-constexpr int GRID_TOP = 50;
-constexpr int CELL_WIDTH = 30;
-constexpr int CELL_HEIGHT = 15;
-constexpr int GRID_COLUMNS = 20;
-constexpr int GRID_ROWS = 20;
 
 // The sprite bank ("mball2.sbk") that holds the bricks, balls, paddles and capsules.
 constexpr int BRICK_SPRITE_BANK = 0;

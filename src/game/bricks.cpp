@@ -19,13 +19,12 @@ namespace {
 
 constexpr int EXPLOSION_ANIM = 1;
 constexpr int FLASH_ANIM = 2;
-constexpr int FIRST_EXPLOSION_SPRITE = 22;
-constexpr int EXPLOSION_FRAMES = 8;
+// An animation's steps: one per sprite, then the one that redraws the cell.
+constexpr int SURVIVING_FLASH_FRAMES = 2; // its one sprite
+constexpr int DESTROYED_FLASH_FRAMES = DESTROYED_FLASH_SPRITES + 1;
+constexpr int EXPLOSION_FRAMES = EXPLOSION_SPRITES + 1;
 // The explosion clears its cell, and passes itself on, when this many frames are left.
 constexpr int EXPLOSION_SPREAD_FRAMES = 5;
-constexpr int SURVIVING_FLASH_SPRITE = 19;
-constexpr int DESTROYED_FLASH_SPRITE = 20;
-constexpr int GLASS_SPARK_COLOUR = 119;
 constexpr int EXPLOSION_POINTS = 4;
 
 std::int8_t& cell(int column, int row) {
@@ -226,11 +225,11 @@ void startBrickFlash(int column, int row, int kind, int survives) {
     anim.frameDelay = 2;
     anim.delayCounter = 2;
     if (survives == 1) {
-        anim.framesLeft = 2;
+        anim.framesLeft = SURVIVING_FLASH_FRAMES;
         anim.sprite = SURVIVING_FLASH_SPRITE;
         return;
     }
-    anim.framesLeft = 3;
+    anim.framesLeft = DESTROYED_FLASH_FRAMES;
     anim.sprite = DESTROYED_FLASH_SPRITE;
     trySpawnCapsule(column, row, capsuleLaunchDx, capsuleLaunchDy);
 }

@@ -99,7 +99,7 @@ void trySpawnCapsule(int column, int row, int dx, int dy) {
         const int sparkDx = 4 - randomBelow(9);
         const int offsetY = randomBelow(15);
         const int offsetX = randomBelow(30);
-        spawnSpark(x + offsetX, y + offsetY, sparkDx, sparkDy, 16, 1);
+        spawnSpark(x + offsetX, y + offsetY, sparkDx, sparkDy, HOT_SPARK_COLOUR, 1);
     }
     capsuleList.add();
     Capsule& capsule = *capsuleList.current;

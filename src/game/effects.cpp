@@ -66,7 +66,7 @@ void strikeLightning() {
         const int dx = 6 - randomBelow(14);
         const int offsetY = randomBelow(15);
         const int offsetX = randomBelow(30);
-        spawnSpark(cx + offsetX - 15, cy + offsetY - 7, dx, dy, 16, 1);
+        spawnSpark(cx + offsetX - 15, cy + offsetY - 7, dx, dy, HOT_SPARK_COLOUR, 1);
     }
     selectSpriteBank(BOLT_SPRITE_BANK);
     placeBolt(cx, cy);
@@ -118,7 +118,8 @@ void updateSparks() {
             s.colourCounter = 0;
             ++s.colour;
             ++s.age;
-            if (s.age > 6) {
+            // A step past the last colour of its run ends the spark.
+            if (s.age >= SPARK_COLOURS) {
                 sparkList.removeCurrent();
             }
         }
@@ -166,14 +167,14 @@ void startBlast(int x, int y) {
     if (b.x < 0) {
         b.x = 0;
     }
-    if (b.x + 44 > 639) {
-        b.x = 595;
+    if (b.x + BLAST_WIDTH > 639) {
+        b.x = 639 - BLAST_WIDTH;
     }
     if (b.y < 0) {
         b.y = 0;
     }
-    if (b.y + 43 > 479) {
-        b.y = 436;
+    if (b.y + BLAST_HEIGHT > 479) {
+        b.y = 479 - BLAST_HEIGHT;
     }
 }
 

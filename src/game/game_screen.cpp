@@ -69,7 +69,7 @@ void rotatePalette(std::uint32_t everyMs) {
 void grabBolt() {
     setDrawTarget(display.backgroundSurface);
     selectSpriteBank(BOLT_SPRITE_BANK);
-    grabSprite(BOLT_SPRITE, 0, 0, 159, 479);
+    grabSprite(BOLT_SPRITE, 0, 0, BOLT_WIDTH, BOLT_HEIGHT);
     selectSpriteBank(BRICK_SPRITE_BANK);
 }
 
@@ -199,7 +199,7 @@ void paint() {
     drawScorePanel();
     drawBrickGrid(0);
     if (paused == 1) {
-        drawTextCentred(320, 240, "PAUSED");
+        drawTextCentred(SCREEN_CENTRE_X, 240, "PAUSED");
     }
     copyWholeSurface(display.frontSurface, display.backgroundSurface);
     if (display.backBufferCount > 0 && !display.windowed) {

@@ -2,13 +2,12 @@
 // of steps; P pauses, and a few keys change songs, swap the stereo sides and help testing.
 #pragma once
 
+// The play field's walls are in data/data_layout.h, which the play field picture is painted by.
+#include "data/data_layout.h"
+
 #include <cstdint>
 
 constexpr int START_LIVES = 3;
-// The play field's side walls: the first column right of the left wall and the last column
-// left of the right wall. Balls and capsules bounce off both.
-constexpr int LEFT_WALL = 20;
-constexpr int RIGHT_WALL = 619;
 
 extern std::int32_t score;
 extern std::int32_t lives;

@@ -51,8 +51,6 @@ const DefaultRow DEFAULT_ROWS[HIGH_SCORE_COUNT] = {
     {10, " *****--------------------------*****"},
 };
 
-constexpr int FIRST_ROW_BASELINE = 170;
-constexpr int ROW_SPACING = 20;
 constexpr int FRAME_COLOUR = CHASE_FIRST;
 
 // Copies a name as text: up to its terminator, never more than 39 characters, and ends it.
@@ -188,7 +186,7 @@ int insertHighScore(const char* name, std::uint32_t newScore) {
 
 void drawHighScoreTable() {
     for (int i = 0; i < HIGH_SCORE_COUNT; ++i) {
-        const int y = FIRST_ROW_BASELINE + ROW_SPACING * i;
+        const int y = SCORE_ROW_FIRST_BASELINE + SCORE_ROW_SPACING * i;
         const HighScoreEntry& entry = highScoreTable.entries[i];
         if (i == highScoreScreen.highlightRow) {
             drawLine(drawTarget, 5, y - 14, 635, y - 14, FRAME_COLOUR);
@@ -235,11 +233,11 @@ void paint() {
     if (highScoreScreen.showingTable) {
         drawHighScoreTable();
     } else if (highScoreScreen.enteringName) {
-        drawTextCentred(320, 170, "You have a high score!");
+        drawTextCentred(SCREEN_CENTRE_X, 170, "You have a high score!");
         drawText(70, 200, "Enter your name:");
     } else {
-        drawTextCentred(320, 170, "Your score:");
-        drawTextCentred(320, 200, decimal(score));
+        drawTextCentred(SCREEN_CENTRE_X, 170, "Your score:");
+        drawTextCentred(SCREEN_CENTRE_X, 200, decimal(score));
     }
     showBackgroundSurface();
 }

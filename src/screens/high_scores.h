@@ -2,10 +2,13 @@
 // "score.dat", the name entry after a game that reaches the table, and the table itself.
 #pragma once
 
+// The table's 15 rows and where they sit on the screen are in data/data_layout.h, which the
+// screen's picture is painted by.
+#include "data/data_layout.h"
+
 #include <cstddef>
 #include <cstdint>
 
-constexpr int HIGH_SCORE_COUNT = 15;
 constexpr int HIGH_SCORE_NAME_SIZE = 40;
 // One record of "score.dat": the name field, then the score as unsigned 32-bit little-endian.
 constexpr int HIGH_SCORE_RECORD_SIZE = HIGH_SCORE_NAME_SIZE + 4;

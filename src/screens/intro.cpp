@@ -253,8 +253,8 @@ void paint() {
     drawText(180, 265, "DRAWN BY CODE!");
     drawText(20, 300, "E-MAIL:");
     drawText(180, 300, "PELLOID@NO.INVALID");
-    drawTextCentred(320, 330, "SEND COMMENTS, BUGS, AND GREETINGS TO GET");
-    drawTextCentred(320, 350, "HINT FOR LEVEL EDITOR AND OTHER TIPS.");
+    drawTextCentred(SCREEN_CENTRE_X, 330, "SEND COMMENTS, BUGS, AND GREETINGS TO GET");
+    drawTextCentred(SCREEN_CENTRE_X, 350, "HINT FOR LEVEL EDITOR AND OTHER TIPS.");
     if (!display.windowed) {
         copyWholeSurface(display.backSurface, display.frontSurface);
     }

@@ -60,7 +60,7 @@ Palette build() {
     p[0] = {0, 0, 0};
     ramp(p, GREY_FIRST, GREY_COUNT,
          {{14, 15, 22}, {58, 62, 76}, {118, 124, 140}, {190, 196, 208}, {255, 255, 255}});
-    ramp(p, SPARK_HOT_FIRST, SPARK_RUN,
+    ramp(p, HOT_SPARK_COLOUR, SPARK_COLOURS,
          {{255, 255, 236},
           {255, 236, 140},
           {255, 190, 60},
@@ -83,7 +83,7 @@ Palette build() {
     hue(p, YELLOW_FIRST, {128, 100, 4}, {230, 200, 20}, {255, 246, 110});
     hue(p, GREEN_FIRST, {14, 86, 20}, {40, 172, 44}, {130, 236, 110});
     ramp(p, FIELD_FIRST, 3, {{4, 10, 18}, {8, 20, 34}, {14, 32, 52}});
-    ramp(p, SPARK_FIRE_FIRST, SPARK_RUN,
+    ramp(p, TRAIL_SPARK_COLOUR, SPARK_COLOURS,
          {{255, 250, 200},
           {255, 216, 96},
           {255, 160, 36},
@@ -94,7 +94,7 @@ Palette build() {
     hue(p, CYAN_FIRST, {6, 96, 120}, {24, 190, 220}, {130, 240, 255});
     hue(p, BLUE_FIRST, {14, 30, 130}, {40, 80, 230}, {120, 160, 255});
     ramp(p, SHADOW_FIRST, 3, {{14, 6, 26}, {26, 12, 46}, {40, 20, 70}});
-    ramp(p, SPARK_GLASS_FIRST, SPARK_RUN,
+    ramp(p, GLASS_SPARK_COLOUR, SPARK_COLOURS,
          {{255, 255, 255},
           {204, 248, 255},
           {140, 226, 250},
@@ -116,7 +116,7 @@ Palette build() {
           {255, 255, 255}});
     ramp(p, CANDY_FIRST, RAMP7,
          {{90, 8, 50}, {180, 30, 110}, {250, 80, 170}, {255, 160, 210}, {255, 230, 245}});
-    ramp(p, SPARK_RICOCHET_FIRST, SPARK_RUN,
+    ramp(p, RICOCHET_SPARK_COLOUR, SPARK_COLOURS,
          {{255, 255, 255},
           {210, 240, 255},
           {150, 200, 255},

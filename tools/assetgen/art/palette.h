@@ -19,8 +19,8 @@ using PaletteMask = std::bitset<256>;
 // Ramps of the master palette, darkest first unless noted.
 constexpr int GREY_FIRST = 1; // 15 cool greys, 1..15
 constexpr int GREY_COUNT = 15;
-constexpr int SPARK_HOT_FIRST = 16; // capsule release and lightning sparks: white-hot to ember
-constexpr int GOLD_FIRST = 23;      // 9 golds
+// HOT_SPARK_COLOUR (16..22): capsule release and lightning sparks, white-hot to ember.
+constexpr int GOLD_FIRST = 23; // 9 golds
 constexpr int GOLD_COUNT = 9;
 constexpr int NAVY_FIRST = 32; // 16 night blues
 constexpr int NAVY_COUNT = 16;
@@ -31,21 +31,21 @@ constexpr int RED_FIRST = 64; // the brick hues, 7 shades each, darkest first
 constexpr int ORANGE_FIRST = 71;
 constexpr int YELLOW_FIRST = 78;
 constexpr int GREEN_FIRST = 85;
-constexpr int FIELD_FIRST = 92;      // 3 deep tones of the play field
-constexpr int SPARK_FIRE_FIRST = 95; // fireball trail sparks
+constexpr int FIELD_FIRST = 92; // 3 deep tones of the play field
+// TRAIL_SPARK_COLOUR (95..101): fireball trail sparks.
 constexpr int CYAN_FIRST = 102;
 constexpr int BLUE_FIRST = 109;
-constexpr int SHADOW_FIRST = 116;      // 3 deep violets
-constexpr int SPARK_GLASS_FIRST = 119; // shattered invisible brick
+constexpr int SHADOW_FIRST = 116; // 3 deep violets
+// GLASS_SPARK_COLOUR (119..125): a shattered invisible brick.
 constexpr int VIOLET_FIRST = 126;
 constexpr int MAGENTA_FIRST = 133;
 constexpr int TEAL_FIRST = 140;
 constexpr int PINK_FIRST = 147;
 constexpr int BRONZE_FIRST = 154;
-constexpr int BOLT_FIRST = 161;           // 8 lightning blues-violets
-constexpr int CANDY_FIRST = 169;          // 7 candy pinks
-constexpr int SPARK_RICOCHET_FIRST = 176; // fast ball striking the paddle
-constexpr int CANDY_WARM_FIRST = 183;     // 6 candy oranges
+constexpr int BOLT_FIRST = 161;  // 8 lightning blues-violets
+constexpr int CANDY_FIRST = 169; // 7 candy pinks
+// RICOCHET_SPARK_COLOUR (176..182): a fast ball striking the paddle.
+constexpr int CANDY_WARM_FIRST = 183; // 6 candy oranges
 // PULSE_ENTRY (189): the intro cycles it through blues.
 constexpr int PURPLE_FIRST = 190; // 10 purples
 // CHASE_FIRST..CHASE_LAST (200..207): menu dots and chase lights, the high-score frame.
@@ -55,7 +55,6 @@ constexpr int CRIMSON_COUNT = 16;
 constexpr int JADE_FIRST = 232; // 16 jade greens
 constexpr int JADE_COUNT = 16;
 constexpr int SILVER_FIRST = 248; // 8 lavender silvers
-constexpr int SPARK_RUN = 7;
 constexpr int RAMP7 = 7;
 
 const Palette& masterPalette();

@@ -210,14 +210,14 @@ Rgb introLogoFill(float h, int, int) {
 // The logo band (rows 19 to 154): a night sky glowing at its horizon, the name in red chrome
 // with a neon rim in the entry the intro pulses.
 bool paintIntroLogo(Canvas& c, const std::string& assetsDir) {
-    verticalGradient(c, 0, 19, SCREEN_W, 155, [](float t) {
+    verticalGradient(c, 0, 19, SCREEN_WIDTH, 155, [](float t) {
         return mix(navy(0.02f), mix(navy(0.3f), paletteRgb(PURPLE_FIRST + 4), 0.5f),
                    std::pow(t, 1.6f));
     });
-    stars(c, 0, 19, SCREEN_W, 150, 160, 11);
+    stars(c, 0, 19, SCREEN_WIDTH, 150, 160, 11);
     for (int y = 19; y < 155; ++y) {
-        for (int x = 0; x < SCREEN_W; ++x) {
-            const float d = std::abs(float(x) - 320.0f) / 320.0f;
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const float d = std::abs(float(x) - SCREEN_CENTRE_X) / SCREEN_CENTRE_X;
             const float glow =
                 0.5f * std::exp(-std::pow(float(y - 120) / 30.0f, 2.0f)) * (1 - d * d);
             c.blend(x, y, paletteRgb(CRIMSON_FIRST + 9), glow);
@@ -227,7 +227,7 @@ bool paintIntroLogo(Canvas& c, const std::string& assetsDir) {
     if (!rasteriseText(assetsDir, "DejaVuSans-Bold.ttf", 92, "PELLOID", 4, logo)) {
         return false;
     }
-    const int left = centredLeft(logo, 320);
+    const int left = centredLeft(logo, SCREEN_CENTRE_X);
     const int baseline = 114;
     // The ring first, then the letters with their dark rim over its inner part.
     indexText(c, logo, left, baseline, nullptr, 4, PULSE_ENTRY);
@@ -243,16 +243,16 @@ bool paintIntroBars(Canvas& c, const std::string& assetsDir) {
             const float t = float(y - y0) / 17.0f;
             const float p = t < 0.5f ? 0.55f + 0.45f * std::sin(PI * t * 1.6f)
                                      : 0.2f + 0.5f * (1 - t) + 0.3f * (t > 0.9f);
-            for (int x = 0; x < SCREEN_W; ++x) {
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
                 c.set(x, y, grey(clamp01(p)));
             }
         }
-        for (int x = 0; x < SCREEN_W; ++x) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             c.set(x, y0, paletteRgb(GOLD_FIRST + 6));
             c.set(x, y0 + INTRO_BAND_HEIGHT - 1, paletteRgb(GOLD_FIRST + 1));
         }
         const float cy = float(y0) + 8.5f;
-        for (int x = 10; x < SCREEN_W; x += 40) {
+        for (int x = 10; x < SCREEN_WIDTH; x += 40) {
             fillShape(
                 c, x - 3, int(cy) - 3, x + 4, int(cy) + 4,
                 [=](float px, float py) { return sdCircle(px, py, float(x) + 0.5f, cy, 2.2f); },
@@ -267,9 +267,10 @@ bool paintIntroBars(Canvas& c, const std::string& assetsDir) {
                        subtitle)) {
         return false;
     }
-    fillRect(c, 320 - subtitle.width / 2 - 8, 364, 320 + subtitle.width / 2 + 8, 378, grey(0.12f));
+    fillRect(c, SCREEN_CENTRE_X - subtitle.width / 2 - 8, 364,
+             SCREEN_CENTRE_X + subtitle.width / 2 + 8, 378, grey(0.12f));
     paintText(
-        c, subtitle, centredLeft(subtitle, 320), 376,
+        c, subtitle, centredLeft(subtitle, SCREEN_CENTRE_X), 376,
         [](float h, int, int) { return mix(paletteRgb(GOLD_FIRST + 4), rgb(255, 250, 220), h); },
         rgb(0, 0, 0), 0);
     return true;
@@ -286,7 +287,7 @@ void paintIntroRibbon(Canvas& c) {
         } else {
             col = mix(navy(0.28f), navy(0.08f), std::abs(t - 0.35f) * 1.6f);
         }
-        for (int x = 0; x < SCREEN_W; ++x) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             c.set(x, y, col);
         }
     }
@@ -298,11 +299,11 @@ void paintIntroRibbon(Canvas& c) {
 constexpr int MENU_HORIZON = 338;
 
 void paintMenuSky(Canvas& c) {
-    verticalGradient(c, 0, 0, SCREEN_W, MENU_HORIZON, [](float t) {
+    verticalGradient(c, 0, 0, SCREEN_WIDTH, MENU_HORIZON, [](float t) {
         return mix(mix(navy(0.03f), navy(0.12f), t), paletteRgb(PURPLE_FIRST + 4),
                    std::pow(t, 2.2f) * 0.8f);
     });
-    stars(c, 0, 14, SCREEN_W, MENU_HORIZON - 20, 260, 21);
+    stars(c, 0, 14, SCREEN_WIDTH, MENU_HORIZON - 20, 260, 21);
     // A low sun sinking behind the horizon, striped the way sunsets were in those years.
     const float sunRadius = 62.0f;
     for (int y = MENU_HORIZON - 64; y < MENU_HORIZON; ++y) {
@@ -323,12 +324,12 @@ void paintMenuSky(Canvas& c) {
 
 // The floor: grid lines in the flowing range, so the rotation makes them run toward the player.
 void paintMenuFloor(Canvas& c) {
-    for (int y = MENU_HORIZON; y < SCREEN_H; ++y) {
+    for (int y = MENU_HORIZON; y < SCREEN_HEIGHT; ++y) {
         // A haze over the far floor, where the grid would crowd into noise.
         const float haze = std::exp(-float(y - MENU_HORIZON) / 10.0f);
         const Rgb ground = mix(paletteRgb(SHADOW_FIRST + 1), paletteRgb(SHADOW_FIRST),
                                float(y - MENU_HORIZON) / 140.0f);
-        for (int x = 0; x < SCREEN_W; ++x) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             c.set(x, y, mix(ground, paletteRgb(PURPLE_FIRST + 4), 0.7f * haze));
         }
     }
@@ -339,7 +340,7 @@ void paintMenuFloor(Canvas& c) {
         const float d = depth(y);
         const int flow = MENU_FLOW_FIRST + (64 - int(d * 0.8f) % 16) % 16;
         const bool across = d - depth(y + 1) < 1.3f && int(d / 4.0f) != int(depth(y + 1) / 4.0f);
-        for (int x = 0; x < SCREEN_W; ++x) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             const float world = (float(x) + 0.5f - 320.0f) * d / 30.0f;
             const float nearest = std::round(world / 20.0f) * 20.0f;
             const float px = std::abs(world - nearest) * 30.0f / d;
@@ -348,7 +349,7 @@ void paintMenuFloor(Canvas& c) {
             }
         }
     }
-    for (int x = 0; x < SCREEN_W; ++x) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
         c.setIndex(x, MENU_HORIZON, MENU_FLOW_FIRST);
         c.setIndex(x, MENU_HORIZON + 1, MENU_FLOW_FIRST + 8);
     }
@@ -361,14 +362,14 @@ constexpr int MENU_BOTTOM_STRIP_RULE = MENU_NOTICE_BASELINE - 10;
 
 // Top strip for the last score and version; bottom strip for the two small lines.
 void paintMenuStrips(Canvas& c) {
-    verticalGradient(c, 0, 0, SCREEN_W, MENU_TOP_STRIP_RULE,
+    verticalGradient(c, 0, 0, SCREEN_WIDTH, MENU_TOP_STRIP_RULE,
                      [](float t) { return mix(rgb(0, 0, 0), navy(0.06f), t); });
-    verticalGradient(c, 0, MENU_BOTTOM_STRIP_RULE + 1, SCREEN_W, SCREEN_H,
+    verticalGradient(c, 0, MENU_BOTTOM_STRIP_RULE + 1, SCREEN_WIDTH, SCREEN_HEIGHT,
                      [](float t) { return mix(navy(0.06f), rgb(0, 0, 0), t); });
-    for (int x = 0; x < SCREEN_W; ++x) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
         c.set(x, MENU_TOP_STRIP_RULE, grey(0.3f));
         c.set(x, MENU_BOTTOM_STRIP_RULE, grey(0.3f));
-        for (int y = MENU_BOTTOM_STRIP_RULE + 1; y < SCREEN_H; ++y) {
+        for (int y = MENU_BOTTOM_STRIP_RULE + 1; y < SCREEN_HEIGHT; ++y) {
             c.clearIndex(x, y);
         }
     }
@@ -414,8 +415,8 @@ void paintMenuPlate(Canvas& c) {
 } // namespace
 
 bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
-    Canvas c(SCREEN_W, SCREEN_H);
-    fillRect(c, 0, 0, SCREEN_W, SCREEN_H, rgb(0, 0, 0));
+    Canvas c(SCREEN_WIDTH, SCREEN_HEIGHT);
+    fillRect(c, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, rgb(0, 0, 0));
     if (!paintIntroLogo(c, assetsDir) || !paintIntroBars(c, assetsDir)) {
         return false;
     }
@@ -423,15 +424,15 @@ bool paintIntro(const std::string& assetsDir, IndexedImage& out) {
     out = finish(c, introMask());
     // The ribbon must stay free of dither so its columns are identical.
     for (int y = INTRO_SCROLL_TOP; y <= INTRO_SCROLL_BOTTOM; ++y) {
-        for (int x = 1; x < SCREEN_W; ++x) {
-            out.pixels[size_t(y * SCREEN_W + x)] = out.pixels[size_t(y * SCREEN_W)];
+        for (int x = 1; x < SCREEN_WIDTH; ++x) {
+            out.pixels[size_t(y * SCREEN_WIDTH + x)] = out.pixels[size_t(y * SCREEN_WIDTH)];
         }
     }
     return true;
 }
 
 bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
-    Canvas c(SCREEN_W, SCREEN_H);
+    Canvas c(SCREEN_WIDTH, SCREEN_HEIGHT);
     paintMenuSky(c);
     paintMenuFloor(c);
     paintMenuStrips(c);
@@ -452,20 +453,20 @@ bool paintMainMenu(const std::string& assetsDir, IndexedImage& out) {
 // 20-pixel pitch of the table.
 
 bool paintHighScores(const std::string& assetsDir, IndexedImage& out) {
-    Canvas c(SCREEN_W, SCREEN_H);
-    verticalGradient(c, 0, 0, SCREEN_W, SCREEN_H, [](float t) {
+    Canvas c(SCREEN_WIDTH, SCREEN_HEIGHT);
+    verticalGradient(c, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, [](float t) {
         return mix(paletteRgb(PURPLE_FIRST + 1), paletteRgb(CRIMSON_FIRST + 1), t);
     });
     // Rays of light fanning out from behind the title.
-    for (int y = 0; y < SCREEN_H; ++y) {
-        for (int x = 0; x < SCREEN_W; ++x) {
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             const float a = std::atan2(float(y) + 40.0f, float(x) - 320.0f);
             const float ray = 0.5f + 0.5f * std::sin(a * 28.0f);
             const float fade = std::exp(-float(y) / 260.0f);
             c.blend(x, y, paletteRgb(PURPLE_FIRST + 5), 0.22f * ray * fade);
         }
     }
-    stars(c, 0, 0, SCREEN_W, SCREEN_H, 120, 31);
+    stars(c, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 120, 31);
     chromeFrame(c, 70, 10, 570, 128, 6);
     glassPanel(c, 76, 16, 564, 122, rgb(6, 0, 14), 0.65f);
     chaseBulbs(c, 73, 13, 567, 125, 14, CHASE_FIRST, 8);
@@ -473,22 +474,22 @@ bool paintHighScores(const std::string& assetsDir, IndexedImage& out) {
     if (!rasteriseText(assetsDir, "DejaVuSans-Bold.ttf", 58, "HIGH SCORES", 3, title)) {
         return false;
     }
-    paintText(c, title, centredLeft(title, 320), 96,
+    paintText(c, title, centredLeft(title, SCREEN_CENTRE_X), 96,
               chromeFill(paletteRgb(GOLD_FIRST + 5), paletteRgb(GOLD_FIRST + 1),
                          paletteRgb(GOLD_FIRST + 7), paletteRgb(GOLD_FIRST + 2)),
               rgb(24, 6, 2), 2);
-    // The table: 15 rows on baselines 170 + 20 i, each framed from 14 above to 5 below.
+    // The table: a row per score on the rows' baselines, each framed from 14 above to 5 below.
     glassPanel(c, 3, 146, 637, 460, rgb(2, 0, 8), 0.78f);
-    for (int row = 0; row < 15; ++row) {
-        const int base = 170 + 20 * row;
+    for (int row = 0; row < HIGH_SCORE_COUNT; ++row) {
+        const int base = SCORE_ROW_FIRST_BASELINE + SCORE_ROW_SPACING * row;
         for (int y = base - 15; y < base + 5; ++y) {
             for (int x = 6; x < 634; ++x) {
                 c.blend(x, y, paletteRgb(PURPLE_FIRST + 3), row % 2 == 0 ? 0.16f : 0.06f);
             }
         }
     }
-    chromeFrame(c, 0, 143, SCREEN_W, 463, 3);
-    for (int x = 0; x < SCREEN_W; ++x) {
+    chromeFrame(c, 0, 143, SCREEN_WIDTH, 463, 3);
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
         c.set(x, 470, paletteRgb(GOLD_FIRST + 3));
         c.set(x, 471, paletteRgb(GOLD_FIRST + 1));
     }
@@ -499,10 +500,21 @@ bool paintHighScores(const std::string& assetsDir, IndexedImage& out) {
 // ---- The play field: chrome pillars with running energy at both sides, a deep tech floor
 // behind the bricks, a dim panel strip at the top for the score and lives.
 
+namespace {
+
+// The grid's far edges, one past its last cells; and the pillars that make the walls, one each
+// side of the play field, both as wide as the space left of the left wall.
+constexpr int GRID_RIGHT = GRID_LEFT + GRID_COLUMNS * CELL_WIDTH;
+constexpr int GRID_BOTTOM = GRID_TOP + GRID_ROWS * CELL_HEIGHT;
+constexpr int PILLAR_WIDTH = LEFT_WALL;
+static_assert(SCREEN_WIDTH - 1 - RIGHT_WALL == PILLAR_WIDTH, "the pillars are alike");
+
+} // namespace
+
 bool paintPlayField(const std::string&, IndexedImage& out) {
-    Canvas c(SCREEN_W, SCREEN_H);
-    for (int y = 0; y < SCREEN_H; ++y) {
-        for (int x = 20; x < 620; ++x) {
+    Canvas c(SCREEN_WIDTH, SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = LEFT_WALL; x <= RIGHT_WALL; ++x) {
             const float t = float(y) / 479.0f;
             // Deep blue, darkening downward, with slow clouds of violet and jade far behind.
             Rgb col = mix(rgb(12, 20, 48), rgb(4, 7, 20), t);
@@ -513,24 +525,24 @@ bool paintPlayField(const std::string&, IndexedImage& out) {
             c.set(x, y, col);
         }
     }
-    // Sockets of the brick grid: every cell of x 20..619, y 50..349 framed by a faint groove,
-    // so emptied cells still read as part of the wall and the editor shows where bricks go.
-    for (int y = 50; y < 350; ++y) {
-        for (int x = 20; x < 620; ++x) {
-            const int cx = (x - 20) % 30;
-            const int cy = (y - 50) % 15;
+    // Sockets of the brick grid: every cell framed by a faint groove, so emptied cells still
+    // read as part of the wall and the editor shows where bricks go.
+    for (int y = GRID_TOP; y < GRID_BOTTOM; ++y) {
+        for (int x = GRID_LEFT; x < GRID_RIGHT; ++x) {
+            const int cx = (x - GRID_LEFT) % CELL_WIDTH;
+            const int cy = (y - GRID_TOP) % CELL_HEIGHT;
             if (cx == 0 || cy == 0) {
                 c.blend(x, y, rgb(70, 100, 170), 0.22f);
-            } else if (cx == 29 || cy == 14) {
+            } else if (cx == CELL_WIDTH - 1 || cy == CELL_HEIGHT - 1) {
                 c.blend(x, y, rgb(0, 0, 0), 0.35f);
             }
         }
     }
     // Below the wall, broad armour plates with rivets.
-    for (int y = 350; y < SCREEN_H; ++y) {
-        for (int x = 20; x < 620; ++x) {
-            const int px = (x - 20) % 120;
-            const int py = (y - 350) % 40;
+    for (int y = GRID_BOTTOM; y < SCREEN_HEIGHT; ++y) {
+        for (int x = LEFT_WALL; x <= RIGHT_WALL; ++x) {
+            const int px = (x - LEFT_WALL) % 120;
+            const int py = (y - GRID_BOTTOM) % 40;
             if (px == 0 || py == 0) {
                 c.blend(x, y, rgb(70, 100, 170), 0.14f);
             } else if (px == 119 || py == 39) {
@@ -542,27 +554,27 @@ bool paintPlayField(const std::string&, IndexedImage& out) {
     }
     // The score panel strip at the top.
     for (int y = 0; y < 36; ++y) {
-        for (int x = 20; x < 620; ++x) {
+        for (int x = LEFT_WALL; x <= RIGHT_WALL; ++x) {
             c.blend(x, y, rgb(0, 0, 6), 0.55f);
         }
     }
-    for (int x = 20; x < 620; ++x) {
+    for (int x = LEFT_WALL; x <= RIGHT_WALL; ++x) {
         c.set(x, 36, paletteRgb(GOLD_FIRST + 2));
         c.set(x, 37, paletteRgb(FIELD_FIRST));
     }
     // A warning glow along the bottom, where balls are lost.
-    for (int y = 440; y < SCREEN_H; ++y) {
-        for (int x = 20; x < 620; ++x) {
+    for (int y = 440; y < SCREEN_HEIGHT; ++y) {
+        for (int x = LEFT_WALL; x <= RIGHT_WALL; ++x) {
             c.blend(x, y, paletteRgb(CRIMSON_FIRST + 4), 0.45f * smooth(440.0f, 479.0f, float(y)));
         }
     }
     // The pillars.
     for (int side = 0; side < 2; ++side) {
-        const int x0 = side == 0 ? 0 : 620;
-        for (int y = 0; y < SCREEN_H; ++y) {
+        const int x0 = side == 0 ? 0 : RIGHT_WALL + 1;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
             const bool joint = y % 60 < 3;
-            for (int i = 0; i < 20; ++i) {
-                const float across = (float(i) + 0.5f) / 20.0f;
+            for (int i = 0; i < PILLAR_WIDTH; ++i) {
+                const float across = (float(i) + 0.5f) / float(PILLAR_WIDTH);
                 float p = 0.25f + 0.7f * std::pow(std::sin(PI * across), 0.7f);
                 p += side == 0 ? 0.15f * (1 - across) : -0.1f * across;
                 if (joint) {
@@ -588,7 +600,7 @@ bool paintPlayField(const std::string&, IndexedImage& out) {
 // middle of the bottom row, with a few forks and a violet glow.
 
 IndexedImage paintBigBolt() {
-    Canvas c(SCREEN_W, SCREEN_H);
+    Canvas c(SCREEN_WIDTH, SCREEN_HEIGHT);
     Dice dice(777);
     struct Stroke {
         std::vector<std::pair<float, float>> pts;
@@ -625,8 +637,8 @@ IndexedImage paintBigBolt() {
         }
         strokes.push_back(fork);
     }
-    for (int py = 0; py < BOLT_H; ++py) {
-        for (int px = 0; px < BOLT_W; ++px) {
+    for (int py = 0; py < BOLT_HEIGHT; ++py) {
+        for (int px = 0; px < BOLT_WIDTH; ++px) {
             float core = 0;
             float glow = 0;
             for (const Stroke& s : strokes) {

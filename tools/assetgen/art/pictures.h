@@ -4,13 +4,9 @@
 // floor and chase lights, the high-score marquee, the play field's energy columns.
 #pragma once
 #include "art/canvas.h"
+#include "data/data_layout.h"
 
 #include <string>
-
-constexpr int SCREEN_W = 640;
-constexpr int SCREEN_H = 480;
-constexpr int BOLT_W = 159; // the game cuts the bolt from the top-left of "bigbolt.pcx"
-constexpr int BOLT_H = 479;
 
 // Each returns false (after a line on stderr) when a font cannot be read.
 bool paintIntro(const std::string& assetsDir, IndexedImage& out);

@@ -46,14 +46,14 @@ Rgb grey(float t) {
 using FaceFn = std::function<Rgb(int x, int y)>;
 
 void paintSlab(Canvas& c, const std::function<Rgb(float)>& tone, const FaceFn& face) {
-    for (int y = 0; y < BRICK_H; ++y) {
-        for (int x = 0; x < BRICK_W; ++x) {
+    for (int y = 0; y < CELL_HEIGHT; ++y) {
+        for (int x = 0; x < CELL_WIDTH; ++x) {
             float t;
-            if (y == BRICK_H - 1 || x == BRICK_W - 1) {
+            if (y == CELL_HEIGHT - 1 || x == CELL_WIDTH - 1) {
                 t = 0.0f;
             } else if (y == 0 || x == 0) {
                 t = y == 0 ? 0.97f : 0.82f;
-            } else if (y == BRICK_H - 2 || x == BRICK_W - 2) {
+            } else if (y == CELL_HEIGHT - 2 || x == CELL_WIDTH - 2) {
                 t = 0.2f;
             } else if (y == 1 || x == 1) {
                 t = 0.78f;
@@ -66,16 +66,16 @@ void paintSlab(Canvas& c, const std::function<Rgb(float)>& tone, const FaceFn& f
     }
     // A soft gloss across the upper face.
     for (int y = 2; y < 6; ++y) {
-        for (int x = 3; x < BRICK_W - 4; ++x) {
+        for (int x = 3; x < CELL_WIDTH - 4; ++x) {
             const float a = 0.22f * (1.0f - float(y - 2) / 4.0f) *
-                            smooth(0.0f, 6.0f, float(std::min(x - 3, BRICK_W - 5 - x)));
+                            smooth(0.0f, 6.0f, float(std::min(x - 3, CELL_WIDTH - 5 - x)));
             c.blend(x, y, tone(1.0f), a);
         }
     }
 }
 
 Canvas colourBrick(int rampFirst) {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [rampFirst](float t) { return shade(rampFirst, t); }, nullptr);
     return c;
@@ -106,7 +106,7 @@ void crack(Canvas& c, const std::vector<std::pair<int, int>>& points, Rgb colour
 }
 
 Canvas stoneBrick(int studs, bool cracked) {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [](float t) { return shade(BRONZE_FIRST, t * 0.9f); },
         [](int x, int y) {
@@ -126,7 +126,7 @@ Canvas stoneBrick(int studs, bool cracked) {
 }
 
 Canvas steelBrick() {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [](float t) { return grey(0.25f + 0.75f * t); },
         [](int x, int y) {
@@ -150,7 +150,7 @@ Canvas steelBrick() {
 }
 
 Canvas glassBrick() {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [](float t) { return shade(CYAN_FIRST, 0.25f + 0.75f * t); },
         [](int x, int y) {
@@ -165,7 +165,7 @@ Canvas glassBrick() {
 }
 
 Canvas explosiveBrick() {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [](float t) { return shade(RED_FIRST, t); },
         [](int x, int y) {
@@ -187,7 +187,7 @@ Canvas explosiveBrick() {
 }
 
 Canvas hardeningBrick() {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [](float t) { return grey(0.2f + 0.7f * t); },
         [](int x, int y) {
@@ -203,7 +203,7 @@ Canvas hardeningBrick() {
 }
 
 Canvas diamondBrick(int rampFirst, int accentFirst) {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [=](float t) { return shade(rampFirst, t); },
         [=](int x, int y) {
@@ -219,7 +219,7 @@ Canvas diamondBrick(int rampFirst, int accentFirst) {
 }
 
 Canvas stripedBrick(int rampFirst) {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     paintSlab(
         c, [=](float t) { return shade(rampFirst, t); },
         [=](int x, int y) {
@@ -232,17 +232,17 @@ Canvas stripedBrick(int rampFirst) {
 Canvas ghostBrick() {
     // Rim and glint only: keyed over a brick it is the flash of a hit that does not break it;
     // drawn whole in the editor it marks an invisible brick.
-    Canvas c(BRICK_W, BRICK_H);
-    for (int x = 0; x < BRICK_W; ++x) {
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
+    for (int x = 0; x < CELL_WIDTH; ++x) {
         c.set(x, 0, rgb(255, 255, 255));
-        c.set(x, BRICK_H - 1, rgb(150, 220, 255));
+        c.set(x, CELL_HEIGHT - 1, rgb(150, 220, 255));
     }
-    for (int y = 0; y < BRICK_H; ++y) {
+    for (int y = 0; y < CELL_HEIGHT; ++y) {
         c.set(0, y, rgb(255, 255, 255));
-        c.set(BRICK_W - 1, y, rgb(150, 220, 255));
+        c.set(CELL_WIDTH - 1, y, rgb(150, 220, 255));
     }
-    for (int y = 1; y < BRICK_H - 1; ++y) {
-        for (int x = 1; x < BRICK_W - 1; ++x) {
+    for (int y = 1; y < CELL_HEIGHT - 1; ++y) {
+        for (int x = 1; x < CELL_WIDTH - 1; ++x) {
             const float s = float(x) - 2.0f * float(y) - 4.0f;
             if (s >= 0 && s < 3) {
                 c.set(x, y, rgb(230, 250, 255));
@@ -261,11 +261,11 @@ Canvas ghostBrick() {
 
 // The two frames of a brick breaking up: a white burst, then glowing shards.
 Canvas breakFlash(int frame) {
-    Canvas c(BRICK_W, BRICK_H);
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
     Dice dice(900 + uint32_t(frame));
     if (frame == 0) {
-        for (int y = 0; y < BRICK_H; ++y) {
-            for (int x = 0; x < BRICK_W; ++x) {
+        for (int y = 0; y < CELL_HEIGHT; ++y) {
+            for (int x = 0; x < CELL_WIDTH; ++x) {
                 const float u = (float(x) - 14.5f) / 15.0f;
                 const float v = (float(y) - 7.0f) / 7.5f;
                 const float r = std::sqrt(u * u + v * v);
@@ -273,7 +273,7 @@ Canvas breakFlash(int frame) {
                 const float heat = 1.15f - r + (n - 0.5f) * 0.5f;
                 if (heat > 0.25f) {
                     c.set(x, y,
-                          mix(paletteRgb(SPARK_HOT_FIRST + 3), rgb(255, 255, 240),
+                          mix(paletteRgb(HOT_SPARK_COLOUR + 3), rgb(255, 255, 240),
                               smooth(0.25f, 0.9f, heat)));
                 }
             }
@@ -289,7 +289,7 @@ Canvas breakFlash(int frame) {
             for (int k = 0; k <= len; ++k) {
                 const int px = x - int(std::round(std::cos(a) * float(k)));
                 const int py = y - int(std::round(std::sin(a) * float(k) * 0.5f));
-                c.set(px, py, k == 0 ? rgb(255, 250, 210) : paletteRgb(SPARK_HOT_FIRST + 2 + k));
+                c.set(px, py, k == 0 ? rgb(255, 250, 210) : paletteRgb(HOT_SPARK_COLOUR + 2 + k));
             }
         }
     }
@@ -299,10 +299,10 @@ Canvas breakFlash(int frame) {
 // Seven frames of a brick blowing up, drawn opaque over its cell: white flash, fireball,
 // flames, then smoke with embers.
 Canvas explosionFrame(int frame) {
-    Canvas c(BRICK_W, BRICK_H);
-    const float heatScale[7] = {1.5f, 1.3f, 1.1f, 0.9f, 0.7f, 0.5f, 0.34f};
-    for (int y = 0; y < BRICK_H; ++y) {
-        for (int x = 0; x < BRICK_W; ++x) {
+    Canvas c(CELL_WIDTH, CELL_HEIGHT);
+    const float heatScale[EXPLOSION_SPRITES] = {1.5f, 1.3f, 1.1f, 0.9f, 0.7f, 0.5f, 0.34f};
+    for (int y = 0; y < CELL_HEIGHT; ++y) {
+        for (int x = 0; x < CELL_WIDTH; ++x) {
             const float u = (float(x) - 14.5f) / 16.0f;
             const float v = (float(y) - 7.0f) / 8.0f;
             const float r = std::sqrt(u * u + v * v);
@@ -313,14 +313,14 @@ Canvas explosionFrame(int frame) {
             if (heat > 1.0f) {
                 col = mix(rgb(255, 236, 140), rgb(255, 255, 240), smooth(1.0f, 1.3f, heat));
             } else if (heat > 0.6f) {
-                col = mix(paletteRgb(SPARK_HOT_FIRST + 3), rgb(255, 236, 140),
+                col = mix(paletteRgb(HOT_SPARK_COLOUR + 3), rgb(255, 236, 140),
                           smooth(0.6f, 1.0f, heat));
             } else if (heat > 0.3f) {
-                col = mix(paletteRgb(SPARK_HOT_FIRST + 5), paletteRgb(SPARK_HOT_FIRST + 3),
+                col = mix(paletteRgb(HOT_SPARK_COLOUR + 5), paletteRgb(HOT_SPARK_COLOUR + 3),
                           smooth(0.3f, 0.6f, heat));
             } else {
                 const float smoke = 0.12f + 0.3f * n;
-                col = mix(grey(smoke), paletteRgb(SPARK_HOT_FIRST + 5), smooth(0.1f, 0.3f, heat));
+                col = mix(grey(smoke), paletteRgb(HOT_SPARK_COLOUR + 5), smooth(0.1f, 0.3f, heat));
             }
             c.set(x, y, col);
         }
@@ -390,13 +390,13 @@ Canvas fireball() {
             }
             Rgb col;
             if (heat > 0.8f) {
-                col = mix(paletteRgb(SPARK_FIRE_FIRST + 1), rgb(255, 255, 235),
+                col = mix(paletteRgb(TRAIL_SPARK_COLOUR + 1), rgb(255, 255, 235),
                           smooth(0.8f, 1.1f, heat));
             } else if (heat > 0.45f) {
-                col = mix(paletteRgb(SPARK_FIRE_FIRST + 3), paletteRgb(SPARK_FIRE_FIRST + 1),
+                col = mix(paletteRgb(TRAIL_SPARK_COLOUR + 3), paletteRgb(TRAIL_SPARK_COLOUR + 1),
                           smooth(0.45f, 0.8f, heat));
             } else {
-                col = mix(paletteRgb(SPARK_FIRE_FIRST + 5), paletteRgb(SPARK_FIRE_FIRST + 3),
+                col = mix(paletteRgb(TRAIL_SPARK_COLOUR + 5), paletteRgb(TRAIL_SPARK_COLOUR + 3),
                           smooth(0.2f, 0.45f, heat));
             }
             c.set(x, y, col);
@@ -576,9 +576,9 @@ Canvas bullet() {
             if (y < 2) {
                 col = rgb(255, 255, 255);
             } else if (y < 6) {
-                col = core ? paletteRgb(SPARK_HOT_FIRST + 1) : paletteRgb(SPARK_HOT_FIRST + 3);
+                col = core ? paletteRgb(HOT_SPARK_COLOUR + 1) : paletteRgb(HOT_SPARK_COLOUR + 3);
             } else {
-                col = core ? paletteRgb(SPARK_HOT_FIRST + 3) : paletteRgb(SPARK_HOT_FIRST + 5);
+                col = core ? paletteRgb(HOT_SPARK_COLOUR + 3) : paletteRgb(HOT_SPARK_COLOUR + 5);
             }
             if (y >= 8 && !core) {
                 continue;
@@ -670,7 +670,7 @@ Canvas capsule(int kind, const PixelFont& font) {
 // shock ring, then smoke thinning out.
 
 Canvas blastFrame(int frame) {
-    Canvas c(BLAST_W, BLAST_H);
+    Canvas c(BLAST_WIDTH, BLAST_HEIGHT);
     const float cx = 24.0f;
     const float cy = 23.0f;
     // Radius and heat through the life of the blast: a white flash that swells into a ball of
@@ -679,8 +679,8 @@ Canvas blastFrame(int frame) {
     const float radius = 6.0f + 12.0f * std::sqrt(grow);
     const float energy = frame < 3 ? 1.6f : 1.5f - 1.25f * float(frame - 3) / 18.0f;
     const float thin = frame < 12 ? 0.0f : float(frame - 12) / 10.0f;
-    for (int y = 0; y < BLAST_H; ++y) {
-        for (int x = 0; x < BLAST_W; ++x) {
+    for (int y = 0; y < BLAST_HEIGHT; ++y) {
+        for (int x = 0; x < BLAST_WIDTH; ++x) {
             const float dx = float(x) + 0.5f - cx;
             const float dy = float(y) + 0.5f - cy;
             const float r = std::sqrt(dx * dx + dy * dy) / radius;
@@ -697,13 +697,13 @@ Canvas blastFrame(int frame) {
             if (heat > 1.0f) {
                 col = mix(rgb(255, 240, 150), rgb(255, 255, 240), smooth(1.0f, 1.3f, heat));
             } else if (heat > 0.6f) {
-                col = mix(paletteRgb(SPARK_FIRE_FIRST + 3), rgb(255, 240, 150),
+                col = mix(paletteRgb(TRAIL_SPARK_COLOUR + 3), rgb(255, 240, 150),
                           smooth(0.6f, 1.0f, heat));
             } else if (heat > 0.3f) {
-                col = mix(paletteRgb(SPARK_FIRE_FIRST + 5), paletteRgb(SPARK_FIRE_FIRST + 3),
+                col = mix(paletteRgb(TRAIL_SPARK_COLOUR + 5), paletteRgb(TRAIL_SPARK_COLOUR + 3),
                           smooth(0.3f, 0.6f, heat));
             } else {
-                col = mix(grey(0.1f + 0.3f * n), paletteRgb(SPARK_FIRE_FIRST + 5),
+                col = mix(grey(0.1f + 0.3f * n), paletteRgb(TRAIL_SPARK_COLOUR + 5),
                           smooth(0.12f, 0.3f, heat));
             }
             c.set(x, y, col);
@@ -711,14 +711,14 @@ Canvas blastFrame(int frame) {
     }
     if (frame < 8) {
         const float ring = 7.0f + 1.7f * float(frame);
-        for (int y = 0; y < BLAST_H; ++y) {
-            for (int x = 0; x < BLAST_W; ++x) {
+        for (int y = 0; y < BLAST_HEIGHT; ++y) {
+            for (int x = 0; x < BLAST_WIDTH; ++x) {
                 const float d = std::sqrt(std::pow(float(x) + 0.5f - cx, 2.0f) +
                                           std::pow(float(y) + 0.5f - cy, 2.0f));
                 if (std::abs(d - ring) < 0.75f &&
                     hashNoise(x, y, uint32_t(frame)) > 0.2f + 0.08f * float(frame)) {
                     c.set(x, y,
-                          mix(rgb(255, 255, 220), paletteRgb(SPARK_HOT_FIRST + 3),
+                          mix(rgb(255, 255, 220), paletteRgb(HOT_SPARK_COLOUR + 3),
                               float(frame) / 8.0f));
                 }
             }
@@ -757,10 +757,11 @@ SpriteBankImage buildGameSprites(const PixelFont& font) {
     put(brickSprite(BRICK_HARDENING), hardeningBrick());
     put(brickSprite(BRICK_VIOLET_DIAMOND), diamondBrick(VIOLET_FIRST, PINK_FIRST));
     put(INVISIBLE_BRICK_SPRITE, ghostBrick());
-    put(20, breakFlash(0));
-    put(21, breakFlash(1));
-    for (int i = 0; i < 7; ++i) {
-        put(22 + i, explosionFrame(i));
+    for (int i = 0; i < DESTROYED_FLASH_SPRITES; ++i) {
+        put(DESTROYED_FLASH_SPRITE + i, breakFlash(i));
+    }
+    for (int i = 0; i < EXPLOSION_SPRITES; ++i) {
+        put(FIRST_EXPLOSION_SPRITE + i, explosionFrame(i));
     }
     put(LIVES_ICON_SPRITE, lifeIcon());
     put(BULLET_SPRITE, bullet());

@@ -7,15 +7,11 @@
 #include "data/data_layout.h"
 
 // Sizes the game's rules are built on.
-constexpr int BRICK_W = 30;
-constexpr int BRICK_H = 15;
 constexpr int PADDLE_BASE_W = 64; // sprite 68: the base width B
 constexpr int PADDLE_H = 14;      // the normal paddle, top at the paddle line
 constexpr int PADDLE_HELD_H = 20; // bottom 14 pixels below the paddle line
 constexpr int PADDLE_GUNS_H = 29; // top 15 pixels above the paddle line
 constexpr int ARC_H = 14;         // drawn from 14 pixels above the paddle line
-constexpr int BLAST_W = 44;
-constexpr int BLAST_H = 43;
 constexpr int CAPSULE_W = 28;
 constexpr int CAPSULE_H = 14;
 constexpr int GAME_SPRITE_COUNT = 166;

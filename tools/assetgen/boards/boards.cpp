@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr int BOARD_COUNT = 50;
-constexpr int BOARD_COLUMNS = 20;
-constexpr int BOARD_ROWS = 20;
-constexpr int BOARD_BYTES = BOARD_COLUMNS * BOARD_ROWS;
-
 // Brick kind of every character; -1 for characters the legend does not use.
 using Legend = std::array<int, 256>;
 
@@ -91,24 +86,24 @@ bool compileBoard(const std::filesystem::path& path, const Legend& legend, uint8
         if (isComment(line)) {
             continue;
         }
-        if (row == BOARD_ROWS) {
+        if (row == GRID_ROWS) {
             return fail(path.string() + ": more than 20 rows");
         }
-        if (line.size() != BOARD_COLUMNS) {
+        if (line.size() != GRID_COLUMNS) {
             return fail(path.string() + ": row " + std::to_string(row + 1) +
                         " is not 20 characters wide");
         }
-        for (int column = 0; column < BOARD_COLUMNS; ++column) {
+        for (int column = 0; column < GRID_COLUMNS; ++column) {
             const int kind = legend[static_cast<uint8_t>(line[static_cast<size_t>(column)])];
             if (kind < 0) {
                 return fail(path.string() + ": row " + std::to_string(row + 1) + ": character '" +
                             line.substr(static_cast<size_t>(column), 1) + "' is not in the legend");
             }
-            cells[column + BOARD_COLUMNS * row] = static_cast<uint8_t>(kind);
+            cells[column + GRID_COLUMNS * row] = static_cast<uint8_t>(kind);
         }
         ++row;
     }
-    if (row != BOARD_ROWS) {
+    if (row != GRID_ROWS) {
         return fail(path.string() + ": fewer than 20 rows");
     }
     return true;
@@ -123,7 +118,7 @@ bool generateBoards(const std::string& assetsDir, const std::string& outDir) {
     if (!readLegend(boardsDir / "legend.txt", legend)) {
         return false;
     }
-    std::vector<uint8_t> boardSet(BOARD_COUNT * BOARD_BYTES, 0);
+    std::vector<uint8_t> boardSet(BOARD_SET_BYTES, 0);
     for (int board = 0; board < BOARD_COUNT; ++board) {
         char name[32];
         std::snprintf(name, sizeof name, "board%02d.txt", board + 1);
