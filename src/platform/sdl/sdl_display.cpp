@@ -37,8 +37,8 @@ constexpr int TILES_Y = HEIGHT / TILE;
 // path presents with vsync; otherwise the program runs from its own clock and presents at once.
 constexpr std::uint64_t VSYNC_USE_WINDOW_US = 250000;
 
-enum class Path { NONE, GPU, CPU };
-Path path = Path::NONE;
+enum class Path { None, Gpu, Cpu };
+Path path = Path::None;
 bool fullScreen = true;
 
 // What the window shows: the 8-bit picture with its palette, and per tile the set of colours
@@ -192,13 +192,13 @@ Path choosePath() {
     // For trying both paths on one machine.
     if (const char* forced = std::getenv("PELLOID_PRESENTATION")) {
         if (std::strcmp(forced, "cpu") == 0) {
-            return Path::CPU;
+            return Path::Cpu;
         }
         if (std::strcmp(forced, "gpu") == 0) {
-            return Path::GPU;
+            return Path::Gpu;
         }
     }
-    return gpuRenderingAvailable() ? Path::GPU : Path::CPU;
+    return gpuRenderingAvailable() ? Path::Gpu : Path::Cpu;
 }
 
 bool openGpuPath() {
@@ -629,7 +629,7 @@ void traceStart() {
 }
 
 void showChanges() {
-    if (path == Path::GPU) {
+    if (path == Path::Gpu) {
         if (redrawAll) {
             markAllTiles();
         }
@@ -637,7 +637,7 @@ void showChanges() {
         if (!runs.empty() || redrawAll) {
             showOnGpu();
         }
-    } else if (path == Path::CPU) {
+    } else if (path == Path::Cpu) {
         collectRuns();
         showOnCpu();
     }
@@ -647,7 +647,7 @@ void showChanges() {
 } // namespace
 
 SDL_Rect sdlPictureRect() {
-    if (path == Path::CPU && laidOut) {
+    if (path == Path::Cpu && laidOut) {
         return SDL_Rect{layout.x, layout.y, layout.w, layout.h};
     }
     int w = WIDTH;
@@ -662,7 +662,7 @@ SDL_Rect sdlPictureRect() {
 // the program is inactive and presents nothing.
 void sdlDisplayInvalidate() {
     redrawAll = true;
-    if (picture != nullptr && path != Path::NONE) {
+    if (picture != nullptr && path != Path::None) {
         showChanges();
     }
 }
@@ -707,13 +707,13 @@ bool sdlDisplayCreate() {
         }
     }
     path = choosePath();
-    if (path == Path::GPU && !openGpuPath()) {
+    if (path == Path::Gpu && !openGpuPath()) {
         closeGpuPath();
         SDL_FreeSurface(converted);
         converted = nullptr;
-        path = Path::CPU;
+        path = Path::Cpu;
     }
-    if (path == Path::CPU && windowSystemHasFramebuffer()) {
+    if (path == Path::Cpu && windowSystemHasFramebuffer()) {
         // The window surface must be the window system's own image, not a texture SDL would
         // render through the same software GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -734,7 +734,7 @@ void sdlDisplayDestroy() {
     }
     windowSurface = nullptr;
     laidOut = false;
-    path = Path::NONE;
+    path = Path::None;
 }
 
 bool backendOpenDisplay() {
@@ -742,7 +742,7 @@ bool backendOpenDisplay() {
 }
 
 BackendDisplayInfo backendDisplayInfo() {
-    return BackendDisplayInfo{path == Path::GPU, 8u << 20, refreshRate()};
+    return BackendDisplayInfo{path == Path::Gpu, 8u << 20, refreshRate()};
 }
 
 void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* palette,
