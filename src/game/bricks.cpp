@@ -44,6 +44,11 @@ RECT cellRect(int column, int row) {
                 cellTop(row) + CELL_HEIGHT};
 }
 
+// The bricks still to destroy are every cell but the empty ones and the indestructible walls.
+bool isCounted(int kind) {
+    return kind != BRICK_EMPTY && kind != BRICK_INDESTRUCTIBLE;
+}
+
 void appendCell(ObjectList<CellEntry>& list, int column, int row) {
     list.add();
     list.current->active = 1;
@@ -63,35 +68,34 @@ void shatterGlass(int column, int row) {
     }
 }
 
+// A hit the brick survives: it flashes and becomes `after`, or in through mode is cleared.
+// The count of bricks to destroy follows the cell, dropping when a counted brick is cleared or
+// hardens into a wall.
+void surviveHit(int column, int row, int kind, int after) {
+    startBrickFlash(column, row, kind, 1);
+    const int now = throughOn ? BRICK_EMPTY : after;
+    if (isCounted(kind) && !isCounted(now)) {
+        --bricksLeft;
+    }
+    cell(column, row) = static_cast<std::int8_t>(now);
+}
+
 int react(int column, int row, int pan) {
     const int kind = cell(column, row);
     switch (kind) {
     case BRICK_EMPTY:
         return 1;
     case BRICK_INDESTRUCTIBLE:
-        startBrickFlash(column, row, kind, 1);
-        if (throughOn) {
-            cell(column, row) = BRICK_EMPTY;
-        }
+        surviveHit(column, row, kind, BRICK_INDESTRUCTIBLE);
         restartSound(SOUND_AO_LASER, pan);
         return throughOn ? 1 : 0;
     case BRICK_THREE_HITS:
     case BRICK_TWO_HITS:
-        startBrickFlash(column, row, kind, 1);
-        cell(column, row) = static_cast<std::int8_t>(kind + 1);
-        if (throughOn) {
-            cell(column, row) = BRICK_EMPTY;
-            --bricksLeft;
-        }
+        surviveHit(column, row, kind, kind + 1);
         restartSound(SOUND_EFFECT, pan);
         return 1;
     case BRICK_INVISIBLE:
-        startBrickFlash(column, row, kind, 1);
-        cell(column, row) = BRICK_REVEALED;
-        if (throughOn) {
-            cell(column, row) = BRICK_EMPTY;
-            --bricksLeft;
-        }
+        surviveHit(column, row, kind, BRICK_REVEALED);
         restartSound(SOUND_GLASS, pan);
         shatterGlass(column, row);
         return 1;
@@ -101,12 +105,7 @@ int react(int column, int row, int pan) {
         appendCell(explosionQueue, column, row);
         return 1;
     case BRICK_HARDENING:
-        startBrickFlash(column, row, kind, 1);
-        cell(column, row) = BRICK_INDESTRUCTIBLE;
-        if (throughOn) {
-            cell(column, row) = BRICK_EMPTY;
-        }
-        --bricksLeft;
+        surviveHit(column, row, kind, BRICK_INDESTRUCTIBLE);
         restartSound(SOUND_EFFECT, pan);
         return 1;
     default:
@@ -159,7 +158,7 @@ void explosionStep(BrickAnim& anim) {
         if (cell(column, row) == BRICK_EXPLOSIVE) {
             queueNeighbours(column, row);
         }
-        if (cell(column, row) != BRICK_EMPTY && cell(column, row) != BRICK_INDESTRUCTIBLE) {
+        if (isCounted(cell(column, row))) {
             --bricksLeft;
         }
         cell(column, row) = BRICK_EMPTY;
@@ -294,7 +293,7 @@ void updateBrickAnimations() {
 int countBricks() {
     int count = 0;
     for (const std::int8_t kind : brickGrid) {
-        if (kind != BRICK_EMPTY && kind != BRICK_INDESTRUCTIBLE) {
+        if (isCounted(kind)) {
             ++count;
         }
     }
@@ -350,7 +349,7 @@ void spreadExplosiveBricks() {
         if (kind == BRICK_EXPLOSIVE) {
             return;
         }
-        if (kind == BRICK_EMPTY || kind == BRICK_INDESTRUCTIBLE) {
+        if (!isCounted(kind)) {
             ++bricksLeft;
         }
         kind = BRICK_EXPLOSIVE;
