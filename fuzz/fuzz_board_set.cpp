@@ -1,39 +1,19 @@
 // The board file: any bytes as "default.bds" load into the set without reading or writing
 // outside it, every board then copies into the play grid and draws, and a saved set is the
 // 20000-byte image again.
+#include "fuzz_files.h"
+
 #include "game/boards.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-void enterScratchDirectory() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pelloid_fuzz_boards_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enterScratchDirectory();
-    std::FILE* file = std::fopen("default.bds", "wb");
-    if (file == nullptr) {
+    enterScratchDirectory("boards");
+    if (!writeInput("default.bds", data, size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     std::memset(boardSet, 0, sizeof boardSet);
     loadBoardSet("default.bds");
@@ -51,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!saveBoardSet("default.bds")) {
         return 0;
     }
-    file = std::fopen("default.bds", "rb");
+    std::FILE* file = std::fopen("default.bds", "rb");
     std::uint8_t copy[BOARD_SET_BYTES + 1];
     const std::size_t read = std::fread(copy, 1, sizeof copy, file);
     std::fclose(file);

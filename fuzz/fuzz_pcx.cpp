@@ -1,30 +1,16 @@
 // PCX pictures: any bytes decode into a surface at several positions without touching memory
 // outside it, and a file that ends early leaves the surface as it was. The palette readers
 // take the same bytes as a file.
+#include "fuzz_files.h"
+
 #include "platform/ddraw/ddraw.h"
 #include "video/palette.h"
 #include "video/pcx.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-void enterScratchDirectory() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("pelloid_fuzz_pcx_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-}
 
 // A surface of its own, as the display layer makes them: rows padded past the width.
 IDirectDrawSurface* makeSurface(int width, int height) {
@@ -39,7 +25,7 @@ IDirectDrawSurface* makeSurface(int width, int height) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enterScratchDirectory();
+    enterScratchDirectory("pcx");
     static IDirectDrawSurface* small = makeSurface(37, 23);
     static IDirectDrawSurface* screen = makeSurface(640, 480);
     const struct {
@@ -52,12 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap(); // a refused picture must leave the surface alone
         }
     }
-    std::FILE* file = std::fopen("fuzz.pcx", "wb");
-    if (file == nullptr) {
+    if (!writeInput("fuzz.pcx", data, size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
     loadPcx(small, "fuzz.pcx", PCX_PALETTE_TARGET, 1, 1);
     loadPcxPalette("fuzz.pcx");
     return 0;

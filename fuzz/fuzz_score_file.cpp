@@ -1,5 +1,7 @@
 // The high-score file: any bytes as "score.dat" are read, shown and inserted into without
 // reading or writing outside the table, and a rewritten file is the 660-byte image again.
+#include "fuzz_files.h"
+
 #include "screens/high_scores.h"
 
 #include <cstdint>
@@ -32,12 +34,9 @@ void enterScratchDirectory() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     enterScratchDirectory();
-    std::FILE* file = std::fopen("score.dat", "wb");
-    if (file == nullptr) {
+    if (!writeInput("score.dat", data, size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     initHighScores();
     readHighScores();

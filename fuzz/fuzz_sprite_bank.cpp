@@ -1,15 +1,13 @@
 // Sprite banks: any bytes as an .sbk file load without reading past the data; every sprite
 // that loaded has the size its record gave and a surface of that size, and the count is the
 // number of sprites loaded. Loading twice and freeing leave nothing behind.
+#include "fuzz_files.h"
+
 #include "platform/ddraw/ddraw.h"
 #include "video/display.h"
 #include "video/sprites.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,10 +17,7 @@ void setUpOnce() {
         return;
     }
     done = true;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("pelloid_fuzz_sbk_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    enterScratchDirectory("sbk");
     DirectDrawCreate(nullptr, &display.directDraw, nullptr);
     clearSpriteBanks();
 }
@@ -48,12 +43,9 @@ void checkBank(int bank) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    std::FILE* file = std::fopen("fuzz.sbk", "wb");
-    if (file == nullptr) {
+    if (!writeInput("fuzz.sbk", data, size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
     const int videoMemory = size > 0 ? data[size - 1] & 1 : 0;
     loadSpriteBank(1, videoMemory, "fuzz.sbk");
     checkBank(1);

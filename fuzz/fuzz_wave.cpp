@@ -1,13 +1,11 @@
 // The WAV reader: any bytes go through the chunk walk, which finds a format and data inside the
 // file or nothing, and then through the whole slot loader onto the sound device.
+#include "fuzz_files.h"
+
 #include "audio/sound.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -17,10 +15,7 @@ void startOnce() {
         return;
     }
     done = true;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("pelloid_fuzz_wave_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    enterScratchDirectory("wave");
     static int window = 0;
     startSound(reinterpret_cast<HWND>(&window));
 }
@@ -41,12 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    std::FILE* f = std::fopen("fuzz.wav", "wb");
-    if (f == nullptr) {
+    if (!writeInput("fuzz.wav", data, size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
     loadSound(0, "fuzz.wav");
     playSound(0, 0, -500, -100);
     stopSound(0);
