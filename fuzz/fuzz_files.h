@@ -6,21 +6,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-// Enters pelloid_fuzz_NAME_PID in the temporary directory, the first time only.
+// Enters pelloid_fuzz_NAME_PID in the temporary directory, the first time only; a run that ends
+// normally removes it (a crash leaves it, with the files the reader was given).
 inline void enterScratchDirectory(const std::string& name) {
-    static bool entered = false;
-    if (entered) {
+    static std::filesystem::path dir;
+    if (!dir.empty()) {
         return;
     }
-    entered = true;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pelloid_fuzz_" + name + "_" + std::to_string(getpid()));
+    dir = std::filesystem::temp_directory_path() /
+          ("pelloid_fuzz_" + name + "_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(dir, ignored);
+    });
 }
 
 // False when the file cannot be written; the input is then skipped.
