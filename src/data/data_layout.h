@@ -59,6 +59,14 @@ constexpr int paddleSpriteOf(int group, int width, int frame) {
 // The base width B: the normal paddle of width 1, first frame.
 constexpr int PADDLE_SPRITE = NORMAL_PADDLE_SPRITES + PADDLE_FRAMES * 1;
 
+// ---- The menu's sprite bank, "mainmenu.sbk" (sprite numbers start at 1)
+
+// A lit dot of the main menu's banner.
+constexpr int LIT_DOT_SPRITE = 1;
+// The board editor's pointer: the arrow, and the hand over a palette brick.
+constexpr int POINTER_ARROW = 4;
+constexpr int POINTER_HAND = 6;
+
 // ---- Brick kinds, the byte of a board cell, and the sprites that show them
 
 // Kinds 0..22. Those without a rule of their own are one-hit bricks: the first hit destroys

@@ -24,10 +24,8 @@ int pointerY = 0;
 
 namespace {
 
-// The pointer sprites of "mainmenu.sbk": the arrow, and the hand over a palette brick.
+// The bank "mainmenu.sbk" is loaded into, which holds the pointer sprites.
 constexpr int POINTER_BANK = 2;
-constexpr int POINTER_ARROW = 4;
-constexpr int POINTER_HAND = 6;
 
 struct HelpLine {
     int baseline;

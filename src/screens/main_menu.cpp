@@ -34,7 +34,6 @@ const char* const BANNER_PATTERN[BANNER_ROWS] = {
 
 constexpr int BANNER_DOT_COLOUR = CHASE_FIRST;
 constexpr int BANNER_PHASE_STEP = 30;
-constexpr int LIT_DOT_SPRITE = 1;
 
 // The phase a dot moves on to at a step; a starting phase above 359 comes into range here.
 int advancePhase(int phase) {

@@ -789,8 +789,9 @@ SpriteBankImage buildMenuSprites() {
     PaletteMask mask = sharedMask();
     mask.reset(0);
     SpriteBankImage bank(MENU_SPRITE_COUNT, placeholder());
+    auto put = [&](int index, const Canvas& c) { bank[size_t(index - 1)] = toSprite(c, mask); };
 
-    // 1: a lit dot of the title banner, a glowing red-gold bead.
+    // A lit dot of the title banner, a glowing red-gold bead.
     Canvas dot(9, 9);
     sphere(
         dot, 4.5f, 4.5f, 4.4f,
@@ -799,10 +800,10 @@ SpriteBankImage buildMenuSprites() {
                        rampRgb(GOLD_FIRST, GOLD_COUNT, 0.85f), clamp01(nz * 0.9f - ny * 0.3f));
         },
         rampRgb(CRIMSON_FIRST, CRIMSON_COUNT, 0.2f));
-    bank[0] = toSprite(dot, mask);
+    put(LIT_DOT_SPRITE, dot);
 
-    // 4: the editor's pointer, an arrow with its hot spot at the top-left pixel; 6: the same
-    // arrow lit gold over a brick of the palette.
+    // The editor's pointer, an arrow with its hot spot at the top-left pixel; the hand is the
+    // same arrow lit gold over a brick of the palette.
     static const char* arrow[19] = {"X",          "XX",         "X.X",         "X..X",
                                     "X...X",      "X....X",     "X.....X",     "X......X",
                                     "X.......X",  "X........X", "X.........X", "X......XXXXX",
@@ -823,7 +824,7 @@ SpriteBankImage buildMenuSprites() {
                 }
             }
         }
-        bank[variant == 0 ? 3 : 5] = toSprite(c, mask);
+        put(variant == 0 ? POINTER_ARROW : POINTER_HAND, c);
     }
     return bank;
 }

@@ -1,6 +1,6 @@
 // The game's sprite bank "mball2.sbk" and the menu's "mainmenu.sbk": bricks, balls, the paddle
 // in all its widths and variants, capsules, bullets, explosions, blasts, the banner dot and the
-// editor's pointers. The index of every sprite is fixed by the code that draws it.
+// editor's pointers, each at the number data/data_layout.h gives it, which the game draws by.
 #pragma once
 #include "art/fonts.h"
 #include "art/formats.h"
@@ -14,8 +14,9 @@ constexpr int PADDLE_GUNS_H = 29; // top 15 pixels above the paddle line
 constexpr int ARC_H = 14;         // drawn from 14 pixels above the paddle line
 constexpr int CAPSULE_W = 28;
 constexpr int CAPSULE_H = 14;
-constexpr int GAME_SPRITE_COUNT = 166;
-constexpr int MENU_SPRITE_COUNT = 6;
+// Each bank ends with its last sprite: the blast's last frame, the editor's hand.
+constexpr int GAME_SPRITE_COUNT = BLAST_FIRST_SPRITE + BLAST_FRAMES - 1;
+constexpr int MENU_SPRITE_COUNT = POINTER_HAND;
 
 SpriteBankImage buildGameSprites(const PixelFont& font);
 SpriteBankImage buildMenuSprites();
