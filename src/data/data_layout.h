@@ -1,8 +1,9 @@
-// The numbers the game and its data set must agree on: the brick kinds of the board set, where
-// each sprite sits in its bank, which palette entries the screens animate, and the rows and
-// columns of the pictures the screens copy from. The data generator (tools/assetgen) paints by
-// these same names; this header holds nothing else, so the generator includes it without linking
-// the game.
+// The numbers the game and its data set must agree on: the screen, the play field's walls and
+// brick grid, the board file's layout and the brick kinds it holds, where each sprite sits in
+// its bank, the sprite sizes the rules rely on, the spark colours, which palette entries the
+// screens animate, and the rows and columns of the pictures the screens copy from and write
+// on. The data generator (tools/assetgen) paints by these same names; this header holds nothing
+// else, so the generator includes it without linking the game.
 #pragma once
 
 // ---- The screen and the play field
