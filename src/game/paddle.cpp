@@ -25,7 +25,10 @@ std::int32_t electricWidth = 0;
 namespace {
 
 constexpr int GUN_PADDLE_LIFT = 15;
-// The held-ball paddle and the arc reach this far above the paddle's top.
+// The held-ball paddle hangs from its bottom edge, this far below the paddle's line, whatever
+// its sprite's height.
+constexpr int HELD_PADDLE_DEPTH = 14;
+// The electric arc over a held ball is drawn this far above the paddle's line.
 constexpr int ARC_LIFT = 14;
 constexpr int FRAME_TIME_MS = 64;
 constexpr int ARC_TIME_MS = 33;
@@ -88,7 +91,7 @@ void drawPaddle() {
         lift = GUN_PADDLE_LIFT;
     } else if (ballHeld == 1) {
         index += HELD_PADDLE_SPRITES;
-        lift = spriteHeight(index) - ARC_LIFT;
+        lift = spriteHeight(index) - HELD_PADDLE_DEPTH;
     } else {
         index += NORMAL_PADDLE_SPRITES;
     }
