@@ -192,6 +192,22 @@ TEST_F(GameScreen, FrameFlipsOnlyInFullScreenAndForgetsTheHeldBall) {
     }
 }
 
+// In a window nothing is flipped, so the frame itself waits one frame period (17 ms on the
+// clock) after moving everything and before drawing; in full screen the presentation waits.
+TEST_F(GameScreen, AWindowedFrameWaitsOneFramePeriod) {
+    cellAt(0, 0) = 1;
+    bricksLeft = 1;
+    display.windowed = 1;
+    display.vblankPacing = 0;
+    addBall(300, 200, 3, -4);
+    display.lastFrameTime = currentTimeMs();
+    const std::uint32_t start = display.lastFrameTime;
+    game::frame();
+    EXPECT_EQ(currentTimeMs() - start, 17u)
+        << "a windowed game frame waits one frame period of 17 ms";
+    EXPECT_EQ(display.lastFrameTime, currentTimeMs()) << "the wait marks the frame's time";
+}
+
 TEST_F(GameScreen, AStruckExplosiveBrickExplodesLaterInTheSameFrame) {
     cellAt(2, 5) = BRICK_EXPLOSIVE;
     cellAt(0, 0) = 1;
