@@ -69,15 +69,10 @@ void shatterGlass(int column, int row) {
 }
 
 // A hit the brick survives: it flashes and becomes `after`, or in through mode is cleared.
-// The count of bricks to destroy follows the cell, dropping when a counted brick is cleared or
-// hardens into a wall.
+// Each kind's reaction says what that does to the count of bricks to destroy.
 void surviveHit(int column, int row, int kind, int after) {
     startBrickFlash(column, row, kind, 1);
-    const int now = throughOn ? BRICK_EMPTY : after;
-    if (isCounted(kind) && !isCounted(now)) {
-        --bricksLeft;
-    }
-    cell(column, row) = static_cast<std::int8_t>(now);
+    cell(column, row) = static_cast<std::int8_t>(throughOn ? BRICK_EMPTY : after);
 }
 
 int react(int column, int row, int pan) {
@@ -92,10 +87,16 @@ int react(int column, int row, int pan) {
     case BRICK_THREE_HITS:
     case BRICK_TWO_HITS:
         surviveHit(column, row, kind, kind + 1);
+        if (throughOn) {
+            --bricksLeft;
+        }
         restartSound(SOUND_EFFECT, pan);
         return 1;
     case BRICK_INVISIBLE:
         surviveHit(column, row, kind, BRICK_REVEALED);
+        if (throughOn) {
+            --bricksLeft;
+        }
         restartSound(SOUND_GLASS, pan);
         shatterGlass(column, row);
         return 1;
@@ -105,7 +106,9 @@ int react(int column, int row, int pan) {
         appendCell(explosionQueue, column, row);
         return 1;
     case BRICK_HARDENING:
+        // Cleared or hardened into a wall, it is no longer a brick to destroy.
         surviveHit(column, row, kind, BRICK_INDESTRUCTIBLE);
+        --bricksLeft;
         restartSound(SOUND_EFFECT, pan);
         return 1;
     default:

@@ -118,8 +118,8 @@ void updateSparks() {
             s.colourCounter = 0;
             ++s.colour;
             ++s.age;
-            // A step past the last colour of its run ends the spark.
-            if (s.age >= SPARK_COLOURS) {
+            // An age past the last colour of its run ends the spark.
+            if (s.age > SPARK_COLOURS - 1) {
                 sparkList.removeCurrent();
             }
         }

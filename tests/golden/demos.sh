@@ -5,11 +5,8 @@
 # recorded anew from NAME.demo-script (a runner script, start clock 4242, a fresh copy of the
 # data set without a high-score file) instead of being checked.
 set -euo pipefail
-runner="$1"
-data="$2"
+source "$(dirname "$0")/../e2e/scratch.bash" "$@"
 golden="$(cd "$(dirname "$0")" && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 failures=0
 for script in "$golden"/*.demo-script; do

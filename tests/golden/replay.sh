@@ -2,11 +2,8 @@
 # Golden replays: scripted runs whose final dump and screenshot must not change (see
 # tests/golden/README.md). With UPDATE=1 the expectations are written instead of checked.
 set -euo pipefail
-runner="$1"
-data="$2"
+source "$(dirname "$0")/../e2e/scratch.bash" "$@"
 golden="$(cd "$(dirname "$0")" && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 failures=0
 for script in "$golden"/*.script; do
