@@ -292,6 +292,23 @@ TEST_F(BoardEditorTest, TheBoardStandsOnThePlayFieldPicture) {
     paintCurrentScreen();
     EXPECT_EQ(pixelAt(display.backgroundSurface, 630, 470), 33) << "the picture under it all";
     EXPECT_EQ(pixelAt(display.frontSurface, 630, 470), 33) << "the picture on the screen";
+    // Board 1's cell (1, 0) holds kind 1, shown by brick sprite 3 (filled with colour 3) at
+    // (50, 50): the paint lays the picture first and the bricks over it.
+    EXPECT_EQ(pixelAt(display.backgroundSurface, 55, 55), 3) << "the board's bricks on the picture";
+    EXPECT_EQ(pixelAt(display.frontSurface, 55, 55), 3) << "the board's bricks on the screen";
+}
+
+// The info strip counts the boards from 1: board index 0 shows "1", index 1 shows "2".
+TEST_F(BoardEditorTest, TheBoardNumberCountsFromOne) {
+    writeFile("sfont.sbk", codedFontFile("0123456789+-BLSC", 5));
+    boardEditor::leave(1);
+    boardEditor::enter();
+    for (int index : {0, 1}) {
+        boardIndex = index;
+        paintCurrentScreen();
+        EXPECT_TRUE(glyphAt(display.backgroundSurface, static_cast<char>('1' + index), 75, 17))
+            << "board index " << index << " is shown as board " << index + 1;
+    }
 }
 
 TEST_F(BoardEditorTest, EnteringFadesIn) {
