@@ -143,6 +143,10 @@ TEST_F(Boards, CellDrawingByKindAndScreen) {
         setDrawTarget(display.backgroundSurface);
         drawBrickCell(4, 6, 1);
         EXPECT_EQ(shownCell(4, 6), k.shown) << "kind " << k.kind;
+        // The whole cell, its top-left corner too: a value that is no brick draws no sprite
+        // at all (kind 23 would read as sprite 61, the fireball, in the cell's corner).
+        EXPECT_EQ(pixelAt(display.backgroundSurface, 20 + 30 * 4 + 1, 50 + 15 * 6 + 1), k.shown)
+            << "kind " << k.kind << " at the cell's corner";
         EXPECT_EQ(shownCell(5, 6), 0);
     }
 }
