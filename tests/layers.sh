@@ -15,10 +15,15 @@ forbid() {
         status=1
     fi
 }
-shellServices=(shell/clock.* shell/random.* shell/trig.* shell/rects.* shell/file_reading.*)
+shellServices=(shell/clock.* shell/random.* shell/trig.* shell/rects.* shell/file_reading.*
+    shell/input.* shell/screen_change.*)
 
 forbid "the services (video, audio, the shell's small services) include no screen or game header" \
     '"(game|screens)/' video/* audio/* "${shellServices[@]}"
+# The screens and the rules see the loop and the screen machine only through shell/input.h and
+# shell/screen_change.h.
+forbid "the screens and the rules include nothing of the shell's top" \
+    '"shell/(screens|winmain|demo_state)\.h"' game/* screens/*
 forbid "audio includes nothing of video" '"video/' audio/*
 # The display set-up creating the main window and having the screen repaint itself is the game's
 # own order; that one file is where video reaches up into the shell.

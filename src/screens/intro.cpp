@@ -2,9 +2,9 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "shell/screens.h"
+#include "shell/input.h"
+#include "shell/screen_change.h"
 #include "shell/trig.h"
-#include "shell/winmain.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/palette.h"

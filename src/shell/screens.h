@@ -2,16 +2,9 @@
 // pending screen change, the first frame's initialisation and the lost-surface check.
 #pragma once
 
-#include <cstdint>
+#include "shell/screen_change.h"
 
-enum ScreenId {
-    SCREEN_MAIN_MENU = 0,
-    SCREEN_GAME = 1,
-    SCREEN_BOARD_EDITOR = 2,
-    SCREEN_HIGH_SCORES = 3,
-    SCREEN_INTRO = 4,
-};
-constexpr int SCREEN_COUNT = 5;
+#include <cstdint>
 
 struct ScreenHandlers {
     void (*enter)();
@@ -26,7 +19,6 @@ struct ScreenHandlers {
 // The five screens' handlers, indexed by ScreenId.
 extern ScreenHandlers screenTable[SCREEN_COUNT];
 
-extern int currentScreen;
 extern int nextScreen;
 extern int screenChangePending;
 extern int firstFramePending;
@@ -35,19 +27,13 @@ extern int surfacesNeedCheck;
 extern std::uint64_t framesRun;
 
 void enterCurrentScreen();
-void paintCurrentScreen();
 void frameCurrentScreen();
 void keyCurrentScreen(int virtualKey);
 void leaveCurrentScreen(int full);
-void requestScreenChange(int id);
 int runFrame();
 void firstFrameInit();
 void checkSurfaces();
 void releaseScreenLayer(int full);
-// The full leave the intro, the main menu and the high-score screen share: the palette faded
-// out, the background, front and back surfaces black, every sprite bank and sound freed, the song
-// stopped.
-void fadeOutAndReleaseScreen();
 
 // The refresh-rate test's decision: 32 blanks in more than 400 ms is below 80 Hz.
 int vblankPacingFor(std::uint32_t elapsedMs);

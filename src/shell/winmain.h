@@ -1,19 +1,10 @@
-// The program's entry point, its one window and the window procedure, and the input state
-// every screen reads.
+// The program's entry point, its one window and the window procedure (which writes the input
+// state of shell/input.h).
 #pragma once
 
 #include "platform/win/win.h"
+#include "shell/input.h"
 
-struct InputState {
-    int appActive;
-    int mouseX;
-    int mouseY;
-    int mouseButton; // 0 none, 1 left held, 2 right held
-    int ctrlHeld;
-    int shiftHeld;
-};
-
-extern InputState input;
 extern HWND mainWindowHandle;
 extern int powerSuspended;
 
