@@ -440,10 +440,6 @@ void presentFrontSurface() {
     frontPaletteChanged = false;
 }
 
-IDirectDrawSurface* primarySurface() {
-    return thePrimary;
-}
-
 void loseAllSurfaces() {
     if (demoAdmitsSurfaceLoss()) {
         loseSurfacesNow();

@@ -151,8 +151,6 @@ HRESULT DirectDrawCreate(void* guid, IDirectDraw** object, void* outer);
 // everything after a flip, and always the current palette (a change of colours alone still
 // presents; the backend finds the pixels that use them).
 void presentFrontSurface();
-// The primary surface, or null.
-IDirectDrawSurface* primarySurface();
 // Marks every video-memory surface lost, as when another program takes the display.
 void loseAllSurfaces();
 // The front surface changed in this rectangle (drawing that did not go through a blit).

@@ -67,10 +67,6 @@ void setHeadlessRefreshRate(int hz) {
     refreshHz = hz > 0 ? hz : 60;
 }
 
-int headlessRefreshRate() {
-    return refreshHz;
-}
-
 void advanceHeadlessClock(std::uint32_t ms) {
     clockUs += static_cast<std::uint64_t>(ms) * 1000;
 }

@@ -16,7 +16,6 @@ void setHeadlessEventHook(HeadlessEventHook hook);
 
 void setHeadlessClock(std::uint32_t ms);
 void setHeadlessRefreshRate(int hz);
-int headlessRefreshRate();
 // What the display set-up finds: whether the display accelerates, and its free video memory in
 // bytes (by default an accelerated display with 8 MB free).
 void setHeadlessDisplayCapabilities(bool hardware, std::uint32_t videoMemoryFree);

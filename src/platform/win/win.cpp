@@ -301,10 +301,6 @@ BOOL ReleaseCapture() {
     return 1;
 }
 
-HWND GetCapture() {
-    return captureWindow;
-}
-
 DWORD timeGetTime() {
     return demoClock(backendTimeMs());
 }

@@ -224,7 +224,6 @@ BOOL SetCursorPos(int x, int y);
 void* SetCursor(void* cursor);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
-HWND GetCapture();
 
 // Clocks: milliseconds since an arbitrary origin (32-bit, wrapping), and a performance counter.
 DWORD timeGetTime();
