@@ -70,8 +70,8 @@ void shatterGlass(int column, int row) {
 
 // A hit the brick survives: it flashes and becomes `after`, or in through mode is cleared.
 // Each kind's reaction says what that does to the count of bricks to destroy.
-void surviveHit(int column, int row, int kind, int after) {
-    startBrickFlash(column, row, kind, 1);
+void surviveHit(int column, int row, int after) {
+    startBrickFlash(column, row, 1);
     cell(column, row) = static_cast<std::int8_t>(throughOn ? BRICK_EMPTY : after);
 }
 
@@ -81,19 +81,19 @@ int react(int column, int row, int pan) {
     case BRICK_EMPTY:
         return 1;
     case BRICK_INDESTRUCTIBLE:
-        surviveHit(column, row, kind, BRICK_INDESTRUCTIBLE);
+        surviveHit(column, row, BRICK_INDESTRUCTIBLE);
         restartSound(SOUND_AO_LASER, pan);
         return throughOn ? 1 : 0;
     case BRICK_THREE_HITS:
     case BRICK_TWO_HITS:
-        surviveHit(column, row, kind, kind + 1);
+        surviveHit(column, row, kind + 1);
         if (throughOn) {
             --bricksLeft;
         }
         restartSound(SOUND_EFFECT, pan);
         return 1;
     case BRICK_INVISIBLE:
-        surviveHit(column, row, kind, BRICK_REVEALED);
+        surviveHit(column, row, BRICK_REVEALED);
         if (throughOn) {
             --bricksLeft;
         }
@@ -107,7 +107,7 @@ int react(int column, int row, int pan) {
         return 1;
     case BRICK_HARDENING:
         // Cleared or hardened into a wall, it is no longer a brick to destroy.
-        surviveHit(column, row, kind, BRICK_INDESTRUCTIBLE);
+        surviveHit(column, row, BRICK_INDESTRUCTIBLE);
         --bricksLeft;
         restartSound(SOUND_EFFECT, pan);
         return 1;
@@ -115,7 +115,7 @@ int react(int column, int row, int pan) {
         break;
     }
     if (kind >= BRICK_RED && kind <= LAST_BRICK_KIND) {
-        startBrickFlash(column, row, kind, 0);
+        startBrickFlash(column, row, 0);
         cell(column, row) = BRICK_EMPTY;
         --bricksLeft;
         restartSound(SOUND_WOWPULSE, pan);
@@ -217,13 +217,12 @@ int hitBrick(int column, int row) {
     return result;
 }
 
-void startBrickFlash(int column, int row, int kind, int survives) {
+void startBrickFlash(int column, int row, int survives) {
     brickAnimList.add();
     BrickAnim& anim = *brickAnimList.current;
     anim.kind = FLASH_ANIM;
     anim.x = column;
     anim.y = row;
-    anim.brickKind = kind;
     anim.frameDelay = 2;
     anim.delayCounter = 2;
     if (survives == 1) {

@@ -17,7 +17,7 @@ extern std::int32_t explosionSoundPending;
 int hitBrick(int column, int row);
 void queueExplosion(int column, int row);
 void startBrickExplosion(int column, int row);
-void startBrickFlash(int column, int row, int kind, int survives);
+void startBrickFlash(int column, int row, int survives);
 void processPendingExplosions();
 void updateBrickAnimations();
 int countBricks();

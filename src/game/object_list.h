@@ -26,8 +26,9 @@ struct CellEntry {
 };
 
 struct BrickAnim {
-    // kind: 1 explosion, 2 hit flash; x and y hold the column and row for explosions.
-    std::int32_t kind, sprite, x, y, brickKind, framesLeft, frameDelay, delayCounter;
+    // kind: 1 explosion, 2 hit flash; x and y hold the cell's pixel position for explosions and
+    // its column and row for flashes.
+    std::int32_t kind, sprite, x, y, framesLeft, frameDelay, delayCounter;
 };
 
 struct Capsule {

@@ -46,9 +46,8 @@ void expectReaction(const Reaction& k) {
     EXPECT_EQ(a.framesLeft, k.flashSprite == 19 ? 2 : 3) << "the flash's length, kind " << k.kind;
     EXPECT_EQ(a.frameDelay, 2) << "a flash steps every second update";
     EXPECT_EQ(a.delayCounter, 2) << "a flash's first step comes on the first update";
-    EXPECT_EQ(a.x, 6);
-    EXPECT_EQ(a.y, 4);
-    EXPECT_EQ(a.brickKind, k.kind);
+    EXPECT_EQ(a.x, 6) << "a flash holds its cell's column, kind " << k.kind;
+    EXPECT_EQ(a.y, 4) << "a flash holds its cell's row, kind " << k.kind;
 }
 
 // Values that are no brick (23 and up, bytes read as negative) vanish silently; counted when the

@@ -282,7 +282,7 @@ TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
         bricksLeft = k.bricks;
         addBall(300, 200, 3, -4);
         for (int i = 0; i < k.anims; ++i) {
-            startBrickFlash(10, 10, 1, 1);
+            startBrickFlash(10, 10, 1);
         }
         for (int i = 0; i < k.blasts; ++i) {
             startBlast(100, 300);
