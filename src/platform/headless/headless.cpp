@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include "data/data_layout.h"
 #include "platform/backend.h"
 #include "platform/win/win.h"
 
@@ -18,7 +19,7 @@ std::uint32_t displayVideoMemoryFree = 8u << 20;
 HeadlessEventHook eventHook = nullptr;
 std::deque<int> answers;
 std::string boxLog;
-std::uint8_t shownPixels[640 * 480];
+std::uint8_t shownPixels[SCREEN_WIDTH * SCREEN_HEIGHT];
 PALETTEENTRY shownPalette[256];
 
 std::uint64_t refreshPeriodUs() {
@@ -89,11 +90,11 @@ const PALETTEENTRY* headlessShownPalette() {
 
 bool writeScreenshot(const std::string& path) {
     std::vector<std::uint8_t> raw;
-    raw.reserve(480 * (1 + 640 * 3));
-    for (int y = 0; y < 480; ++y) {
+    raw.reserve(SCREEN_HEIGHT * (1 + SCREEN_WIDTH * 3));
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         raw.push_back(0);
-        for (int x = 0; x < 640; ++x) {
-            const PALETTEENTRY& c = shownPalette[shownPixels[y * 640 + x]];
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const PALETTEENTRY& c = shownPalette[shownPixels[y * SCREEN_WIDTH + x]];
             raw.push_back(c.peRed);
             raw.push_back(c.peGreen);
             raw.push_back(c.peBlue);
@@ -108,8 +109,8 @@ bool writeScreenshot(const std::string& path) {
     packed.resize(packedSize);
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
-    putU32(header, 640);
-    putU32(header, 480);
+    putU32(header, SCREEN_WIDTH);
+    putU32(header, SCREEN_HEIGHT);
     header.insert(header.end(), {8, 2, 0, 0, 0});
     putChunk(png, "IHDR", header);
     putChunk(png, "IDAT", packed);
@@ -184,15 +185,15 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
                     const RECT* rects, int rectCount, bool everything) {
     std::memcpy(shownPalette, palette, sizeof(shownPalette));
     if (everything) {
-        for (int y = 0; y < 480; ++y) {
-            std::memcpy(&shownPixels[y * 640], &pixels[y * pitch], 640);
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            std::memcpy(&shownPixels[y * SCREEN_WIDTH], &pixels[y * pitch], SCREEN_WIDTH);
         }
         return;
     }
     for (int i = 0; i < rectCount; ++i) {
         const RECT& r = rects[i];
         for (int y = r.top; y < r.bottom; ++y) {
-            std::memcpy(&shownPixels[y * 640 + r.left], &pixels[y * pitch + r.left],
+            std::memcpy(&shownPixels[y * SCREEN_WIDTH + r.left], &pixels[y * pitch + r.left],
                         r.right - r.left);
         }
     }

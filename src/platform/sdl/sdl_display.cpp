@@ -12,6 +12,7 @@
 //   scaled with nearest pixels to the largest 4:3 rectangle of the window (a whole factor where
 //   that rectangle is a whole multiple, otherwise each pixel one wider or not, spread evenly:
 //   sdl_scale.h), and only those rectangles of the window are updated.
+#include "data/data_layout.h"
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/sdl/sdl_backend.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-constexpr int WIDTH = 640;
-constexpr int HEIGHT = 480;
+constexpr int WIDTH = SCREEN_WIDTH;
+constexpr int HEIGHT = SCREEN_HEIGHT;
 constexpr int TILE = 16;
 constexpr int TILES_X = WIDTH / TILE;
 constexpr int TILES_Y = HEIGHT / TILE;

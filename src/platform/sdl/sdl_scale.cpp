@@ -1,9 +1,8 @@
 #include "platform/sdl/sdl_scale.h"
 
-namespace {
+#include "data/data_layout.h"
 
-constexpr int WIDTH = 640;
-constexpr int HEIGHT = 480;
+namespace {
 
 // Picture line i starts at target line ceil(i * size / count): every line then fills the whole
 // part of size / count target lines or one more, the wider ones spread evenly (and going down
@@ -31,10 +30,10 @@ PictureLayout layOutPicture(int windowWidth, int windowHeight) {
     }
     layout.x = (windowWidth - layout.w) / 2;
     layout.y = (windowHeight - layout.h) / 2;
-    if (layout.w % WIDTH == 0 && layout.h == layout.w / WIDTH * HEIGHT) {
-        layout.scale = layout.w / WIDTH;
+    if (layout.w % SCREEN_WIDTH == 0 && layout.h == layout.w / SCREEN_WIDTH * SCREEN_HEIGHT) {
+        layout.scale = layout.w / SCREEN_WIDTH;
     }
-    spread(layout.columnStart, WIDTH, layout.w);
-    spread(layout.rowStart, HEIGHT, layout.h);
+    spread(layout.columnStart, SCREEN_WIDTH, layout.w);
+    spread(layout.rowStart, SCREEN_HEIGHT, layout.h);
     return layout;
 }

@@ -5,6 +5,8 @@
 // picture stays sharp (nearest pixels, no blending) and fills the rectangle exactly.
 #pragma once
 
+#include "data/data_layout.h"
+
 #include <array>
 
 struct PictureLayout {
@@ -15,8 +17,8 @@ struct PictureLayout {
     int scale = 0; // the whole factor when the rectangle is a whole multiple, else 0
     // columnStart[i] is the first column of the rectangle that picture column i fills;
     // columnStart[640] == w. rowStart likewise, with rowStart[480] == h.
-    std::array<int, 641> columnStart{};
-    std::array<int, 481> rowStart{};
+    std::array<int, SCREEN_WIDTH + 1> columnStart{};
+    std::array<int, SCREEN_HEIGHT + 1> rowStart{};
 };
 
 PictureLayout layOutPicture(int windowWidth, int windowHeight);

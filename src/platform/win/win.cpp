@@ -1,6 +1,7 @@
 // The window, its message queue and the small system services, on top of a backend.
 #include "platform/win/win.h"
 
+#include "data/data_layout.h"
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/output.h"
@@ -32,9 +33,6 @@ HWND captureWindow = nullptr;
 // A button press went to the window procedure since the program last found no message
 // waiting (and so ran a frame, or waited).
 bool pressSinceFrame = false;
-
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 
 void placeCursor(int x, int y) {
     cursor.x = x < 0 ? 0 : (x >= SCREEN_WIDTH ? SCREEN_WIDTH - 1 : x);
