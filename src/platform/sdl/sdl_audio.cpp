@@ -5,13 +5,11 @@
 // anything else is a plain failure.
 #include "platform/backend_audio.h"
 #include "platform/dsound/dsound.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <cstring>
 #include <string>
-
-// Started once the output's rate is known (sdl_audio_synth.cpp).
-void sdlStartSynth(int rate);
 
 namespace {
 

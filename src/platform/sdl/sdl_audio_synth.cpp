@@ -6,6 +6,7 @@
 // complete, and until then the MIDI streams stand still. Without any SoundFont there is no music
 // and one line on stderr.
 #include "platform/backend_audio.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_soundfont.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-void sdlStartSynth(int rate);
 
 namespace {
 

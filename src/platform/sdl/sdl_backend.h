@@ -36,6 +36,9 @@ std::uint64_t sdlRefreshPeriodUs();
 bool sdlX11WindowSize(SDL_Window* window, int& w, int& h);
 // True unless the display is an X server with no window manager (sdl_x11.cpp).
 bool sdlX11WindowManagerRunning();
-// Display side start-up and shut-down, when the window is created and destroyed.
+// Display side start-up, the first time the game opens the display (backendOpenDisplay) once
+// the window exists, and shut-down, when the window is destroyed.
 bool sdlDisplayCreate();
 void sdlDisplayDestroy();
+// The synthesizer starts once the audio output's rate is known (sdl_audio_synth.cpp).
+void sdlStartSynth(int rate);
