@@ -23,10 +23,6 @@ std::int32_t capsuleLaunchDy = 0;
 
 namespace {
 
-// The line below which a ball is lost (the walls are the game screen's).
-constexpr int BOTTOM_EDGE = 479;
-// The paddle's collision band is its top 7 pixels.
-constexpr int PADDLE_BAND = 7;
 // Bounces without the paddle after which every brick is made breakable.
 constexpr int WEAKEN_AFTER_BOUNCES = 300;
 // Bounces after which the next paddle hit speeds the ball up.

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// The line below which a ball is lost (the walls are the game screen's).
+constexpr int BOTTOM_EDGE = 479;
+
 constexpr int BALL_SPEED_START = 5;
 constexpr int BALL_SPEED_MAX = 9;
 // The horizontal part of a launch is this much stronger than the angle alone gives.

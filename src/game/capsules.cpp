@@ -27,6 +27,9 @@ std::int32_t fireballPending = 0;
 
 namespace {
 
+// A capsule is lost one line above the line that loses a ball.
+constexpr int CAPSULE_BOTTOM_EDGE = BOTTOM_EDGE - 1;
+
 // The kind of a new capsule: one draw among 19, where the two best kinds mostly turn into
 // death and the unused kind 14 gives a second chance of expanding.
 int drawCapsuleKind() {
@@ -143,11 +146,11 @@ void updateCapsules() {
             capsule.dy = capsule.dy < 0 ? -capsule.dy : capsule.dy;
             playBounceSound(capsule.x);
         }
-        if (capsule.y > 478 - h) {
+        if (capsule.y > CAPSULE_BOTTOM_EDGE - h) {
             removeCapsule();
         } else if (rectsOverlap(paddleHitX - paddleWidth / 2 + 5, paddleHitY,
-                                paddleHitX + paddleWidth / 2 - 5, paddleHitY + 7, capsule.x,
-                                capsule.y, capsule.x + w, capsule.y + h)) {
+                                paddleHitX + paddleWidth / 2 - 5, paddleHitY + PADDLE_BAND,
+                                capsule.x, capsule.y, capsule.x + w, capsule.y + h)) {
             score += 100;
             applyCapsule();
             removeCapsule();

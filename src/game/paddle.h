@@ -13,9 +13,11 @@ extern std::int32_t paddleX;
 extern std::int32_t paddleY;
 extern std::int32_t paddleWidth;
 extern std::int32_t paddleSprite;
-// Where the paddle stood when the last frame was drawn: balls and capsules collide with this.
+// Where the paddle stood when the last frame was drawn: balls and capsules collide with this,
+// its top PADDLE_BAND lines.
 extern std::int32_t paddleHitX;
 extern std::int32_t paddleHitY;
+constexpr int PADDLE_BAND = 7;
 extern std::int32_t paddleFrame;
 extern std::uint32_t paddleFrameTime;
 extern std::int32_t electricSprite;
