@@ -30,8 +30,16 @@ namespace {
 
 constexpr int SCORE_X = 30;
 constexpr int SCORE_BASELINE = 31;
+// The score's area of the panel: from SCORE_AREA_LEFT, DIGIT_ROOM wide for each digit, down to
+// SCORE_AREA_BOTTOM.
+constexpr int SCORE_AREA_LEFT = 20;
+constexpr int SCORE_AREA_BOTTOM = 32;
 // Room the panel clears for each digit of the score.
 constexpr int DIGIT_ROOM = 35;
+// The life icons' area: up to ICONS_AREA_RIGHT, down to ICONS_AREA_BOTTOM, one ICON_STEP more to
+// the left than the icons of the top row.
+constexpr int ICONS_AREA_RIGHT = 620;
+constexpr int ICONS_AREA_BOTTOM = 16;
 constexpr int ICON_RIGHT_X = 598;
 constexpr int ICON_STEP = 22;
 constexpr int ICONS_PER_ROW = 10;
@@ -70,14 +78,14 @@ void updateScorePanel() {
 void drawScorePanel() {
     char text[16];
     const int n = std::snprintf(text, sizeof(text), "%d", static_cast<int>(score));
-    copyFromPicture(20, 0, 20 + DIGIT_ROOM * n, 32);
+    copyFromPicture(SCORE_AREA_LEFT, 0, SCORE_AREA_LEFT + DIGIT_ROOM * n, SCORE_AREA_BOTTOM);
     setDrawTarget(display.backgroundSurface);
     drawText(SCORE_X, SCORE_BASELINE, n, text);
-    markDirtyBoth(20, 0, 20 + DIGIT_ROOM * n, 32);
+    markDirtyBoth(SCORE_AREA_LEFT, 0, SCORE_AREA_LEFT + DIGIT_ROOM * n, SCORE_AREA_BOTTOM);
 
     const int m = lives < ICONS_PER_ROW ? lives : ICONS_PER_ROW;
-    const int left = 620 - ICON_STEP * (m + 1);
-    copyFromPicture(left, 0, 620, 16);
+    const int left = ICONS_AREA_RIGHT - ICON_STEP * (m + 1);
+    copyFromPicture(left, 0, ICONS_AREA_RIGHT, ICONS_AREA_BOTTOM);
     if (lives > MAX_LIVES) {
         lives = MAX_LIVES;
     }
@@ -87,7 +95,7 @@ void drawScorePanel() {
         const int y = i < ICONS_PER_ROW ? 2 : 10;
         drawSprite(LIVES_ICON_SPRITE, x, y);
     }
-    markDirtyBoth(left, 0, 620, 16);
+    markDirtyBoth(left, 0, ICONS_AREA_RIGHT, ICONS_AREA_BOTTOM);
 }
 
 void advanceLevel() {
