@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_owners.h"
 #include "platform/sdl/sdl_scale.h"
 
 #include <algorithm>
@@ -202,19 +203,24 @@ Path choosePath() {
     return gpuRenderingAvailable() ? Path::Gpu : Path::Cpu;
 }
 
+// All or nothing: a path that does not open leaves nothing of itself behind.
 bool openGpuPath() {
-    renderer = SDL_CreateRenderer(sdlWindow, -1,
-                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                      SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) {
+    SdlRendererOwner newRenderer{SDL_CreateRenderer(
+        sdlWindow, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE)};
+    if (newRenderer == nullptr) {
         return false;
     }
-    source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               WIDTH, HEIGHT);
-    converted = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (source == nullptr || converted == nullptr) {
+    SdlTextureOwner newSource{SDL_CreateTexture(newRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT)};
+    SdlSurfaceOwner newConverted{
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888)};
+    if (newSource == nullptr || newConverted == nullptr) {
         return false;
     }
+    renderer = newRenderer.release();
+    source = newSource.release();
+    converted = newConverted.release();
     SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
     vsyncOn = true;
     return true;
