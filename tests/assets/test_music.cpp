@@ -279,5 +279,44 @@ TEST(SongSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
     std::filesystem::remove_all(again);
 }
 
+// The songs' listening scripts read the .mds files with a reader of their own
+// (tools/assetgen/music/mds2mid.py): it must hear every song as the game plays it, the same
+// time division and the same events at the same ticks.
+TEST(SongSet, TheListeningScriptsReadTheSameEventsAndTimesAsTheGame) {
+    for (const char* name : SONGS) {
+        Song song;
+        ASSERT_TRUE(loadSong(name, song));
+        std::vector<std::string> game = {"division " + std::to_string(song.timeDivision)};
+        std::uint64_t tick = 0;
+        for (const StreamEvent& event : song.events) {
+            tick += event.delta;
+            game.push_back(std::to_string(tick) + " " + std::to_string(event.word));
+        }
+        std::string command = "python3 '";
+        command.append(PELLOID_SOURCE_DIR).append("/tools/assetgen/music/mds2mid.py' --events '");
+        command.append(dataFile(name)).append("' 2>&1");
+        std::vector<std::string> script;
+        std::FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr) << command;
+        char line[256];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n') {
+                text.pop_back();
+            }
+            script.push_back(text);
+        }
+        EXPECT_EQ(pclose(pipe), 0) << command;
+        std::size_t same = 0;
+        while (same < game.size() && same < script.size() && game[same] == script[same]) {
+            ++same;
+        }
+        EXPECT_TRUE(same == game.size() && same == script.size())
+            << name << ": the listening scripts' reader parts from the game's at line " << same
+            << " (game: \"" << (same < game.size() ? game[same] : "end") << "\", script: \""
+            << (same < script.size() ? script[same] : "end") << "\")";
+    }
+}
+
 } // namespace
 } // namespace music_files_test

@@ -2,7 +2,10 @@
 """Reads an .mds song the way the game's player does and writes it as a standard MIDI file,
 the stream played PASSES times in a row (to hear the loop seams), for listening checks with
 FluidSynth. With CHANNELS (e.g. 1,10) only those channels' notes are kept, to measure one
-part's level. Usage: mds2mid.py SONG.mds OUT.mid [PASSES [CHANNELS]]"""
+part's level. With --events it prints what it read instead: the time division, then each
+event's time in ticks from the start, its event word and any parameter bytes (the data-set
+tests hold this listing to the game's own reader).
+Usage: mds2mid.py SONG.mds OUT.mid [PASSES [CHANNELS]] | mds2mid.py --events SONG.mds"""
 import struct
 import sys
 
@@ -109,7 +112,20 @@ def midi_track(division, events, passes, channels):
     return bytes(track)
 
 
+def print_events(path):
+    with open(path, "rb") as f:
+        division, events = read_mds(f.read())
+    print(f"division {division}")
+    tick = 0
+    for delta, word, params in events:
+        tick += delta
+        print(f"{tick} {word} {params.hex()}" if params else f"{tick} {word}")
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--events":
+        print_events(sys.argv[2])
+        return
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     passes = int(sys.argv[3]) if len(sys.argv) > 3 else 1
