@@ -5,7 +5,8 @@
 # (build/release/data): the kept demos, the golden replays and the end-to-end scripts, each
 # through the same script ctest runs natively, so every result must be the native one.
 #   scripts/test-cross.sh [--unit] [ARCH...]    ARCH: i386 arm64 s390x (default: all three)
-# --unit builds and runs the unit tests under each architecture instead (a few minutes each).
+# --unit builds and runs the unit tests under each architecture instead, with the end-to-end
+# scripts too slow under emulation for the test command (several minutes each).
 # Needs scripts/deps.sh cross; fails naming each check that differs on each architecture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -78,13 +79,20 @@ wrapRunner() {
   chmod +x "$dir/run-headless"
 }
 
-# Every check of one architecture; prints one line per failing check and its log's end.
+# The end-to-end scripts that take minutes under emulation, left to --unit: the damaged data
+# set runs the game once for each way of damaging each file.
+slow=(tests/e2e/corrupt_data.sh)
+isSlow() {
+  [[ " ${slow[*]} " == *" $1 "* ]]
+}
+
+# The given checks on one architecture; prints one line per failing check and its log's end.
 replayAll() {
   local arch="$1" dir="$root/build/cross-$1"
+  shift
   local runner="$dir/run-headless" logs="$dir/logs" failed=0
-  rm -rf "$logs" && mkdir -p "$logs"
-  local checks=(tests/golden/demos.sh tests/golden/replay.sh tests/e2e/*.sh)
-  for check in "${checks[@]}"; do
+  mkdir -p "$logs"
+  for check in "$@"; do
     local name log rc=0
     name=$(basename "$(dirname "$check")")/$(basename "$check" .sh)
     log="$logs/${name//\//_}.log"
@@ -101,13 +109,23 @@ replayAll() {
   return $failed
 }
 
+# The unit tests (the end-to-end ones ctest would start without the emulator are run by
+# replayAll), then the slow end-to-end scripts.
 unitAll() {
-  local arch="$1" dir="$root/build/cross-$1"
+  local arch="$1" dir="$root/build/cross-$1" failed=0
   ctest --test-dir "$dir" -j"$(nproc)" -LE e2e >"$dir/unit.log" 2>&1 ||
-    { echo "$arch: unit tests failing:"; grep -E '^\s*[0-9]+ - ' "$dir/unit.log" | head -40; return 1; }
+    { echo "$arch: unit tests failing:"; grep -E '^\s*[0-9]+ - ' "$dir/unit.log" | head -40; failed=1; }
+  replayAll "$arch" "${slow[@]}" || failed=1
+  return $failed
 }
 
+fastChecks=(tests/golden/demos.sh tests/golden/replay.sh)
+for check in tests/e2e/*.sh; do
+  isSlow "$check" || fastChecks+=("$check")
+done
+
 status=0
+begin=$SECONDS
 pending=()
 for arch in "${arches[@]}"; do
   triple "$arch" >/dev/null
@@ -128,7 +146,8 @@ for arch in "${arches[@]}"; do
   (
     start=$SECONDS
     rc=0
-    if [ $unit = 1 ]; then unitAll "$arch" || rc=1; else replayAll "$arch" || rc=1; fi
+    rm -rf "build/cross-$arch/logs"
+    if [ $unit = 1 ]; then unitAll "$arch" || rc=1; else replayAll "$arch" "${fastChecks[@]}" || rc=1; fi
     echo "$arch: $([ $rc = 0 ] && echo identical to the native build || echo DIFFERS) ($((SECONDS - start)) s)"
     exit $rc
   ) &
@@ -137,4 +156,5 @@ done
 for p in "${pending[@]}"; do
   wait "$p" || status=1
 done
+echo "cross-architecture checks: $((SECONDS - begin)) s"
 exit $status
