@@ -1,9 +1,12 @@
 // Sound effects: the WAV chunk walk, the start-up's questions and exit codes, slots and their
 // settings, re-acquisition after a focus change, lost buffers, pan by position, and the mixer.
 #include "fixture.h"
+#include "shell/file_reading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace audio_test {
 namespace {
@@ -135,6 +138,29 @@ TEST(WaveChunks, LaterFmtReplacesEarlier) {
     WaveChunks chunks{};
     ASSERT_TRUE(findWaveChunks(image.data(), static_cast<std::uint32_t>(image.size()), &chunks));
     EXPECT_EQ(chunks.format[2], 2); // two channels
+}
+
+// The fmt body's fields are little-endian in the file on every machine: a fixed byte fixture
+// (2 channels, 22050 Hz, 88200 bytes a second, 4-byte frames of 16 bits) decodes to the same
+// format whatever the machine's own order, and a body cut after 14 bytes leaves the rest 0.
+TEST(WaveFormat, FieldsAreLittleEndianWhateverTheMachine) {
+    const std::uint8_t body[18] = {0x01, 0x00, 0x02, 0x00, 0x22, 0x56, 0x00, 0x00, 0x88,
+                                   0x58, 0x01, 0x00, 0x04, 0x00, 0x10, 0x00, 0x00, 0x00};
+    const std::uint8_t data[4] = {};
+    struct Case {
+        std::uint32_t length;
+        WORD bits;
+    } const cases[] = {{18, 16}, {16, 16}, {14, 0}};
+    for (const Case& k : cases) {
+        const WAVEFORMATEX f = waveFormat(WaveChunks{body, k.length, data, 4});
+        EXPECT_EQ(f.wFormatTag, WAVE_FORMAT_PCM) << k.length;
+        EXPECT_EQ(f.nChannels, 2) << k.length;
+        EXPECT_EQ(f.nSamplesPerSec, 22050u) << k.length;
+        EXPECT_EQ(f.nAvgBytesPerSec, 88200u) << k.length;
+        EXPECT_EQ(f.nBlockAlign, 4) << k.length;
+        EXPECT_EQ(f.wBitsPerSample, k.bits) << k.length;
+        EXPECT_EQ(f.cbSize, 0) << k.length;
+    }
 }
 
 // ---- panForX
@@ -273,6 +299,38 @@ TEST_F(SoundSlots, LoadingKeepsTheFileInTheBuffer) {
     EXPECT_TRUE(std::equal(buffer->bytes.begin(), buffer->bytes.end(), wave.end() - 100));
     EXPECT_EQ(buffer->format.nSamplesPerSec, 22050u);
     EXPECT_EQ(buffer->caps, 0xE2u);
+}
+
+// Every sound of the data set gets its buffer, in the format its file gives (the device refuses
+// any other): what a machine that misreads the fmt chunk's byte order would lose is every sound.
+TEST_F(SoundSlots, EveryDataSetSoundGetsItsBuffer) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PELLOID_DATA_DIR)) {
+        if (entry.path().extension() == ".wav") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 20u) << "the data set's sounds";
+    ASSERT_LE(names.size(), static_cast<std::size_t>(MAX_SOUND_SLOTS));
+    startSound(window());
+    for (int slot = 0; slot < static_cast<int>(names.size()); ++slot) {
+        const std::string& name = names[static_cast<std::size_t>(slot)];
+        std::ifstream in(std::filesystem::path(PELLOID_DATA_DIR) / name, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        writeFile(name, bytes);
+        WaveChunks chunks{};
+        ASSERT_TRUE(findWaveChunks(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &chunks))
+            << name;
+        loadSound(slot, name.c_str());
+        ASSERT_NE(soundSlots[slot], nullptr) << name;
+        ASSERT_NE(soundSlots[slot]->buffer, nullptr) << name << " has no buffer";
+        const WAVEFORMATEX& f = soundSlots[slot]->buffer->format;
+        EXPECT_EQ(f.wFormatTag, WAVE_FORMAT_PCM) << name;
+        EXPECT_EQ(f.nSamplesPerSec, readU32(chunks.format + 4)) << name;
+        EXPECT_EQ(f.wBitsPerSample, 16) << name;
+        EXPECT_EQ(soundSlots[slot]->buffer->bytes.size(), chunks.dataLength) << name;
+    }
 }
 
 TEST_F(SoundSlots, MissingOrBadFilesLeaveTheSlotEmpty) {

@@ -14,6 +14,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+# A headless-only build (as for another architecture) has no windowed game beside its runner.
+[ -x "$pelloid" ] || { echo "skipped: no windowed game beside the runner"; exit 77; }
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
