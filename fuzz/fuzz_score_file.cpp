@@ -3,6 +3,7 @@
 #include "fuzz_files.h"
 
 #include "screens/high_scores.h"
+#include "shell/file_reading.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    std::uint32_t points = 0;
-    if (size >= 4) {
-        std::memcpy(&points, data, 4);
-    }
+    const std::uint32_t points = size >= 4 ? readU32(data) : 0;
     const int row = insertHighScore("fuzz", points);
     if (row < -1 || row >= HIGH_SCORE_COUNT) {
         std::abort();

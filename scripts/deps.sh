@@ -4,6 +4,9 @@
 #   scripts/deps.sh play      building the game and its data set, and playing (scripts/run.sh)
 #   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check and micro
 #                             benchmarks (scripts/test.sh)
+#   scripts/deps.sh cross     Debian's cross compilers for i386, arm64 and s390x, qemu-user and
+#                             those architectures known to apt, for zlib1g-dev of each
+#                             (scripts/test-cross.sh); part of test
 #   scripts/deps.sh package   + building and checking the .deb (scripts/package.sh, test-deb.sh)
 #   scripts/deps.sh bench     + the window bench and the games it is measured beside
 #                             (scripts/bench-window.sh)
@@ -23,18 +26,39 @@ test=(
   clang clang-format clang-tidy libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   fluidsynth sox
 )
+# The cross-built runner is run under qemu-user; each architecture's zlib is fetched by
+# scripts/test-cross.sh as a package file, never installed.
+cross=(g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static)
+cross_arches=(i386 arm64 s390x)
 package=(dpkg-dev file lintian xvfb xfonts-base)
 bench=(xvfb xfonts-base xdotool imagemagick python3 lbreakout2 lbreakouthd)
 wayland=(weston xvfb xdotool imagemagick)
 
 case "$level" in
   play) packages=("${play[@]}") ;;
-  test) packages=("${play[@]}" "${test[@]}") ;;
-  package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
-  bench) packages=("${play[@]}" "${test[@]}" "${bench[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}" "${cross[@]}") ;;
+  cross) packages=("${cross[@]}") ;;
+  package) packages=("${play[@]}" "${test[@]}" "${cross[@]}" "${package[@]}") ;;
+  bench) packages=("${play[@]}" "${test[@]}" "${cross[@]}" "${bench[@]}") ;;
   wayland) packages=("${play[@]}" "${wayland[@]}") ;;
-  *) echo "usage: scripts/deps.sh play|test|package|bench|wayland" >&2; exit 2 ;;
+  *) echo "usage: scripts/deps.sh play|test|cross|package|bench|wayland" >&2; exit 2 ;;
 esac
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+# The cross architectures must be known to apt for their zlib1g-dev to be downloaded.
+new_arches=()
+if [[ " ${packages[*]} " == *" qemu-user-static "* ]]; then
+  for arch in "${cross_arches[@]}"; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+      new_arches+=("$arch")
+    fi
+  done
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -44,12 +68,10 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  if [ ${#new_arches[@]} -gt 0 ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+  fi
   exit 0
-fi
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
 fi
 
 echo "Installing: ${missing[*]}"

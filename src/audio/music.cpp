@@ -1,5 +1,7 @@
 #include "audio/music.h"
 
+#include "shell/file_reading.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -19,11 +21,6 @@ constexpr std::uint64_t ELEMENT_ALIGN = alignof(MIDIHDR);
 // No song comes near this; a file asking for more is refused as memory that cannot be had.
 constexpr std::uint64_t MAX_BUFFER_BLOCK = 64u << 20;
 constexpr std::uint32_t STREAM_EVENT_BYTES = 12;
-
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 void writeU32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {

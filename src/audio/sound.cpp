@@ -41,11 +41,6 @@ bool validSlot(int slot) {
     return slot >= 0 && slot < MAX_SOUND_SLOTS;
 }
 
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 [[noreturn]] void quitAtSoundStartup(const char* cause, int exitCode) {
     std::fprintf(stderr, "pelloid: %s; quitting as asked\n", cause);
     std::exit(exitCode);
@@ -109,11 +104,7 @@ bool createDevice(HWND window, bool quiet) {
 
 // The slot's buffer, filled with the WAV's data. False leaves the slot for the caller to empty.
 bool createSlotBuffer(SoundSlot& record, const WaveChunks& chunks) {
-    // The fmt body is the buffer's format as it stands in the file; a short body leaves the
-    // missing fields 0, which no device accepts.
-    WAVEFORMATEX format{};
-    std::memcpy(&format, chunks.format,
-                std::min<std::size_t>(chunks.formatLength, WAVEFORMATEX_BYTES));
+    WAVEFORMATEX format = waveFormat(chunks);
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
@@ -283,6 +274,21 @@ bool findWaveChunks(const std::uint8_t* image, std::uint32_t size, WaveChunks* c
         at = body + length + (length & 1);
     }
     return false;
+}
+
+WAVEFORMATEX waveFormat(const WaveChunks& chunks) {
+    // A short body leaves the missing fields 0, which no device accepts.
+    std::uint8_t body[WAVEFORMATEX_BYTES] = {};
+    std::memcpy(body, chunks.format, std::min<std::size_t>(chunks.formatLength, sizeof(body)));
+    WAVEFORMATEX format{};
+    format.wFormatTag = readU16(body);
+    format.nChannels = readU16(body + 2);
+    format.nSamplesPerSec = readU32(body + 4);
+    format.nAvgBytesPerSec = readU32(body + 8);
+    format.nBlockAlign = readU16(body + 12);
+    format.wBitsPerSample = readU16(body + 14);
+    format.cbSize = readU16(body + 16);
+    return format;
 }
 
 void freeSound(int slot) {

@@ -90,3 +90,6 @@ struct WaveChunks {
 // Walks the RIFF chunks of a WAV image of `size` bytes. False when the file has no usable
 // "fmt " and "data" pair, or a chunk runs past the end of the image.
 bool findWaveChunks(const std::uint8_t* image, std::uint32_t size, WaveChunks* chunks);
+// The buffer's format from the "fmt " body, field by field as the file stores it
+// (little-endian).
+WAVEFORMATEX waveFormat(const WaveChunks& chunks);

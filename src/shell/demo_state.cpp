@@ -73,6 +73,10 @@ std::uint64_t demoPictureDigest() {
 
 std::uint64_t demoFinalDigest() {
     std::uint64_t d = add(gameDigest(), static_cast<std::int64_t>(framesRun));
-    d = demoDigest(d, &highScoreTable, sizeof(highScoreTable));
+    // The table as score.dat holds it (scores little-endian), so that a demo's digest is the
+    // same whichever machine recorded or replays it.
+    std::uint8_t scores[HIGH_SCORE_FILE_SIZE];
+    highScoreFileImage(scores);
+    d = demoDigest(d, scores, sizeof(scores));
     return add(d, static_cast<std::int64_t>(demoPictureDigest()));
 }

@@ -3,6 +3,7 @@
 // See NOT-BUGS.md, "Pictures are read by their size alone".
 #include "video/pcx.h"
 
+#include "shell/file_reading.h"
 #include "video/palette.h"
 
 #include <cstdio>
@@ -21,16 +22,12 @@ struct PcxPicture {
     std::size_t size;
 };
 
-std::int16_t readInt16(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
-
 bool readHeader(const std::uint8_t* data, std::size_t size, PcxPicture& picture) {
     if (size < HEADER_SIZE + PALETTE_SIZE) {
         return false;
     }
-    picture.width = readInt16(data + 8) + 1;
-    picture.height = readInt16(data + 10) + 1;
+    picture.width = static_cast<std::int16_t>(readU16(data + 8)) + 1;
+    picture.height = static_cast<std::int16_t>(readU16(data + 10)) + 1;
     picture.pixels = data + HEADER_SIZE;
     picture.size = size - HEADER_SIZE - PALETTE_SIZE;
     return true;

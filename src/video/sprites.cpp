@@ -3,6 +3,7 @@
 // loaded again when the surfaces were lost.
 #include "video/sprites.h"
 
+#include "shell/file_reading.h"
 #include "video/display.h"
 #include "video/draw.h"
 
@@ -62,9 +63,7 @@ std::vector<std::uint8_t> readBankFile(const char* fileName) {
 }
 
 std::int32_t readInt32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+    return static_cast<std::int32_t>(readU32(p));
 }
 
 // A colour-keyed surface of the sprite's size; null when none can be had.

@@ -2,6 +2,7 @@
 // looping through the buffer-done callback with event times kept across the loop point, and
 // the current-song layer.
 #include "fixture.h"
+#include "shell/file_reading.h"
 
 #include <chrono>
 #include <cstring>
@@ -132,9 +133,9 @@ TEST(MdsReader, ReadsUnpackedBuffersAsTheyAre) {
         EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(header->lpData),
                   reinterpret_cast<const std::uint8_t*>(header) + sizeof(MIDIHDR));
     }
-    std::uint32_t event = 0;
-    std::memcpy(&event, midiStreamHeader(stream, 1)->lpData + 8, 4);
-    EXPECT_EQ(event, noteOn(62));
+    // The buffers hold their words little-endian, as the file does, on every machine.
+    const auto* second = reinterpret_cast<const std::uint8_t*>(midiStreamHeader(stream, 1)->lpData);
+    EXPECT_EQ(readU32(second + 8), noteOn(62));
     EXPECT_EQ(closeMidiStream(stream), MDS_OK);
 }
 
@@ -147,12 +148,11 @@ TEST(MdsReader, ExpandsPackedEventsWithStreamIdZero) {
     ASSERT_EQ(readImage(image, &stream), MDS_OK);
     const MIDIHDR* header = midiStreamHeader(stream, 0);
     ASSERT_EQ(header->dwBytesRecorded, 12u + 20u + 12u);
-    std::uint32_t words[11];
-    std::memcpy(words, header->lpData, sizeof(words));
+    const auto* words = reinterpret_cast<const std::uint8_t*>(header->lpData);
     const std::uint32_t expected[11] = {
         5, 0, noteOn(60), 6, 0, LONG_EVENT | 6, 0x097F7EF0, 0x0000F701, 7, 0, TEMPO_EVENT | 400000};
     for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(words[i], expected[i]) << i;
+        EXPECT_EQ(readU32(words + 4 * i), expected[i]) << i;
     }
     closeMidiStream(stream);
 }

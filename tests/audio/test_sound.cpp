@@ -137,6 +137,29 @@ TEST(WaveChunks, LaterFmtReplacesEarlier) {
     EXPECT_EQ(chunks.format[2], 2); // two channels
 }
 
+// The fmt body's fields are little-endian in the file on every machine: a fixed byte fixture
+// (2 channels, 22050 Hz, 88200 bytes a second, 4-byte frames of 16 bits) decodes to the same
+// format whatever the machine's own order, and a body cut after 14 bytes leaves the rest 0.
+TEST(WaveFormat, FieldsAreLittleEndianWhateverTheMachine) {
+    const std::uint8_t body[18] = {0x01, 0x00, 0x02, 0x00, 0x22, 0x56, 0x00, 0x00, 0x88,
+                                   0x58, 0x01, 0x00, 0x04, 0x00, 0x10, 0x00, 0x00, 0x00};
+    const std::uint8_t data[4] = {};
+    struct Case {
+        std::uint32_t length;
+        WORD bits;
+    } const cases[] = {{18, 16}, {16, 16}, {14, 0}};
+    for (const Case& k : cases) {
+        const WAVEFORMATEX f = waveFormat(WaveChunks{body, k.length, data, 4});
+        EXPECT_EQ(f.wFormatTag, WAVE_FORMAT_PCM) << k.length;
+        EXPECT_EQ(f.nChannels, 2) << k.length;
+        EXPECT_EQ(f.nSamplesPerSec, 22050u) << k.length;
+        EXPECT_EQ(f.nAvgBytesPerSec, 88200u) << k.length;
+        EXPECT_EQ(f.nBlockAlign, 4) << k.length;
+        EXPECT_EQ(f.wBitsPerSample, k.bits) << k.length;
+        EXPECT_EQ(f.cbSize, 0) << k.length;
+    }
+}
+
 // ---- panForX
 
 TEST(PanForX, PositionsAndTheF12Swap) {

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The same game on every architecture Debian builds: pelloid-headless cross-built (headless-only,
+# so nothing but the C++ runtime and zlib) for i386 (the compiler's defaults: x87, no SSE2),
+# arm64 and s390x (big-endian), then run under qemu-user with the data set of the native build
+# (build/release/data): the kept demos, the golden replays and the end-to-end scripts, each
+# through the same script ctest runs natively, so every result must be the native one.
+#   scripts/test-cross.sh [--unit] [ARCH...]    ARCH: i386 arm64 s390x (default: all three)
+# --unit builds and runs the unit tests under each architecture instead (a few minutes each).
+# Needs scripts/deps.sh cross; fails naming each check that differs on each architecture.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+unit=0
+if [ "${1:-}" = --unit ]; then
+  unit=1
+  shift
+fi
+arches=("$@")
+[ ${#arches[@]} -gt 0 ] || arches=(i386 arm64 s390x)
+
+triple() {
+  case "$1" in
+    i386) echo i686-linux-gnu ;;
+    arm64) echo aarch64-linux-gnu ;;
+    s390x) echo s390x-linux-gnu ;;
+    *) echo "unknown architecture $1 (i386, arm64, s390x)" >&2; exit 2 ;;
+  esac
+}
+toolchain() {
+  case "$1" in
+    i386) echo i686 ;;
+    arm64) echo aarch64 ;;
+    s390x) echo s390x ;;
+  esac
+}
+qemu() {
+  case "$1" in
+    i386) echo qemu-i386-static ;;
+    arm64) echo qemu-aarch64-static ;;
+    s390x) echo qemu-s390x-static ;;
+  esac
+}
+
+# The native data set every architecture is run with.
+data=$root/build/release/data
+if [ ! -f "$data/.generated" ]; then
+  ./scripts/build.sh release --target data
+fi
+
+# zlib of the architecture: its zlib1g-dev unpacked into build/sysroot-ARCH, not installed.
+sysroot() {
+  local arch="$1" dir="$root/build/sysroot-$1"
+  [ -f "$dir/usr/include/zlib.h" ] && return 0
+  rm -rf "$dir" && mkdir -p "$dir/debs"
+  (cd "$dir/debs" && apt-get download -qq "zlib1g-dev:$arch" 2>/dev/null) || {
+    echo "no zlib1g-dev:$arch to download: scripts/deps.sh cross adds the architecture" >&2
+    return 1
+  }
+  dpkg -x "$dir"/debs/*.deb "$dir"
+}
+
+configure() {
+  local arch="$1" dir="$root/build/cross-$1"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$(toolchain "$arch").cmake" \
+    -DPELLOID_HEADLESS_ONLY=ON -DPELLOID_BENCH=OFF -DPELLOID_TESTS=$([ $unit = 1 ] && echo ON || echo OFF) \
+    -DPELLOID_DATA_DIR="$data" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+}
+
+# The runner as the scripts call it: a program taking the runner's arguments, here qemu-user
+# running the cross-built binary with the architecture's C and C++ libraries.
+wrapRunner() {
+  local arch="$1" dir="$root/build/cross-$1"
+  printf '#!/bin/sh\nexec %s -L /usr/%s %s "$@"\n' "$(qemu "$arch")" "$(triple "$arch")" \
+    "$dir/pelloid-headless" >"$dir/run-headless"
+  chmod +x "$dir/run-headless"
+}
+
+# Every check of one architecture; prints one line per failing check and its log's end.
+replayAll() {
+  local arch="$1" dir="$root/build/cross-$1"
+  local runner="$dir/run-headless" logs="$dir/logs" failed=0
+  rm -rf "$logs" && mkdir -p "$logs"
+  local checks=(tests/golden/demos.sh tests/golden/replay.sh tests/e2e/*.sh)
+  for check in "${checks[@]}"; do
+    local name log rc=0
+    name=$(basename "$(dirname "$check")")/$(basename "$check" .sh)
+    log="$logs/${name//\//_}.log"
+    bash "$check" "$runner" "$data" >"$log" 2>&1 || rc=$?
+    if [ $rc = 77 ]; then
+      continue # needs a tool or the windowed game this run lacks
+    fi
+    if [ $rc != 0 ]; then
+      echo "$arch: FAIL $name:"
+      grep -E 'FAIL|differ' "$log" | head -10 | sed 's/^/    /' || tail -5 "$log" | sed 's/^/    /'
+      failed=1
+    fi
+  done
+  return $failed
+}
+
+unitAll() {
+  local arch="$1" dir="$root/build/cross-$1"
+  ctest --test-dir "$dir" -j"$(nproc)" -LE e2e >"$dir/unit.log" 2>&1 ||
+    { echo "$arch: unit tests failing:"; grep -E '^\s*[0-9]+ - ' "$dir/unit.log" | head -40; return 1; }
+}
+
+status=0
+pending=()
+for arch in "${arches[@]}"; do
+  triple "$arch" >/dev/null
+  start=$SECONDS
+  sysroot "$arch"
+  mkdir -p "build/cross-$arch"
+  configure "$arch"
+  if [ $unit = 1 ]; then
+    cmake --build "build/cross-$arch" -j"$(nproc)" >"build/cross-$arch.build.log" 2>&1 ||
+      { tail -30 "build/cross-$arch.build.log"; exit 1; }
+  else
+    cmake --build "build/cross-$arch" -j"$(nproc)" --target pelloid-headless \
+      >"build/cross-$arch.build.log" 2>&1 || { tail -30 "build/cross-$arch.build.log"; exit 1; }
+  fi
+  wrapRunner "$arch"
+  echo "$arch: built in $((SECONDS - start)) s"
+  # One architecture's checks run while the next one builds: qemu runs each on one core.
+  (
+    start=$SECONDS
+    rc=0
+    if [ $unit = 1 ]; then unitAll "$arch" || rc=1; else replayAll "$arch" || rc=1; fi
+    echo "$arch: $([ $rc = 0 ] && echo identical to the native build || echo DIFFERS) ($((SECONDS - start)) s)"
+    exit $rc
+  ) &
+  pending+=($!)
+done
+for p in "${pending[@]}"; do
+  wait "$p" || status=1
+done
+exit $status
