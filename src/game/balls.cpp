@@ -86,8 +86,9 @@ void catchBall(Ball& ball, int w) {
     restartSound(SOUND_HUMM, panForX(ball.x));
     ball.held = 1;
     ball.heldOffset = ball.x - paddleX;
-    // A ball caught far out is held no further than 0.8 of half the paddle from its centre.
-    const int limit = static_cast<int>(paddleWidth / 2.0 * 0.8);
+    // A ball caught far out is held no further than 0.8 of half the paddle from its centre:
+    // two fifths of the width, truncated.
+    const int limit = paddleWidth * 2 / 5;
     if (std::abs(ball.heldOffset) > limit) {
         ball.heldOffset = (ball.heldOffset < 0 ? -limit : limit) - w / 2;
     }
@@ -156,8 +157,9 @@ void probeVertically(Ball& ball, int w, int h) {
 
 // Two points on the side the ball moves to; only the first that hits counts.
 void probeHorizontally(Ball& ball, int w, int h) {
-    const int upper = ball.y + static_cast<int>(h * 0.15);
-    const int lower = ball.y + static_cast<int>(h * 0.85);
+    // 0.15 and 0.85 of the ball's height down, truncated.
+    const int upper = ball.y + h * 15 / 100;
+    const int lower = ball.y + h * 85 / 100;
     if (ball.dx < 0) {
         const int px = ball.x - 2;
         if (probeBrick(px, upper) == 0 && probeBrick(px, lower) == 0) {
@@ -206,34 +208,40 @@ void moveFreeBall(Ball& ball) {
 
 } // namespace
 
+// The rules' products and quotients are whole numbers taken in integers, so that every machine
+// truncates the same value: a floating product such as 5 x 1.2 kept in the 387's wider
+// registers (i386) is a hair under 6 and would truncate to 5.
 void setBallVelocity(Ball& ball) {
-    ball.dx = static_cast<int>(cosReal(ball.angle) * ball.speed * HORIZONTAL_BOOST);
-    ball.dy = static_cast<int>(-(sinReal(ball.angle) * ball.speed));
+    const int speed = ball.speed;
+    ball.dx = cosLookup(ball.angle) * speed * HORIZONTAL_BOOST_TENTHS / (1024 * 10);
+    ball.dy = -(sinLookup(ball.angle) * speed) / 1024;
 }
 
-int launchAngle(double f) {
-    if (f <= 0.07) {
+int launchAngle(int offset, int width) {
+    // The zones are fractions of the width, compared as whole products: offset / width <= 0.07
+    // is 100 x offset <= 7 x width.
+    if (100 * offset <= 7 * width) {
         return 150;
     }
-    // Past the first zone the quotient is taken in single precision, so an exact 0.2, 0.8 or
-    // 0.93 lands in the next zone up.
-    const float g = static_cast<float>(f);
-    if (g <= 0.2) {
+    // Past the first zone the game takes the quotient in single precision, so an exact 0.2,
+    // 0.8 or 0.93 lands in the next zone up (each rounds up as a float) while an exact 0.35 or
+    // 0.65 stays (each rounds down); those bounds are strict.
+    if (5 * offset < width) {
         return 135;
     }
-    if (g <= 0.35) {
+    if (20 * offset <= 7 * width) {
         return 120;
     }
-    if (g <= 0.5) {
+    if (2 * offset <= width) {
         return 105;
     }
-    if (g <= 0.65) {
+    if (20 * offset <= 13 * width) {
         return 75;
     }
-    if (g <= 0.8) {
+    if (5 * offset < 4 * width) {
         return 60;
     }
-    if (g <= 0.93) {
+    if (100 * offset < 93 * width) {
         return 45;
     }
     return 30;
@@ -263,8 +271,7 @@ void bounceOffPaddle() {
     const int h = spriteHeight(ball.sprite);
     const int left = paddleX - paddleWidth / 2;
     const int centre = ball.x + w / 2;
-    const double f = static_cast<double>(centre - left) / paddleWidth;
-    ball.angle = launchAngle(f);
+    ball.angle = launchAngle(centre - left, paddleWidth);
     // The outermost zones launch flat, with a swish.
     if (ball.angle == 150 || ball.angle == 30) {
         restartSound(SOUND_SWORDSWI, panForX(ball.x));

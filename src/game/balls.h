@@ -13,8 +13,9 @@ constexpr int BOTTOM_EDGE = 479;
 
 constexpr int BALL_SPEED_START = 5;
 constexpr int BALL_SPEED_MAX = 9;
-// The horizontal part of a launch is this much stronger than the angle alone gives.
-constexpr double HORIZONTAL_BOOST = 1.2;
+// The horizontal part of a launch is this much stronger than the angle alone gives: 1.2, in
+// tenths.
+constexpr int HORIZONTAL_BOOST_TENTHS = 12;
 
 // Balls in play.
 extern std::int32_t ballCount;
@@ -32,7 +33,9 @@ void updateBalls();
 void bounceOffPaddle();
 int probeBrick(int px, int py);
 void removeBall();
-// dx = trunc(cos(angle) x speed x 1.2), dy = trunc(-(sin(angle) x speed)).
+// dx = trunc(cos(angle) x speed x 1.2), dy = trunc(-(sin(angle) x speed)), with cos and sin
+// the tables' 1024ths.
 void setBallVelocity(Ball& ball);
-// The launch angle for a ball centred at the fraction f of the paddle's width.
-int launchAngle(double f);
+// The launch angle for a ball centred `offset` pixels from the paddle's left end, by the
+// fraction of the paddle's `width` that is.
+int launchAngle(int offset, int width);

@@ -29,9 +29,10 @@ void fireGuns() {
     const int w = spriteWidth(BULLET_SPRITE);
     const int h = spriteHeight(BULLET_SPRITE);
     // The guns are not quite symmetric: the left one sits 0.425 of the width from the centre,
-    // the right one 0.43.
-    const int leftX = paddleX - static_cast<int>(paddleWidth * 0.425) - w / 2;
-    const int rightX = paddleX + static_cast<int>(paddleWidth * 0.43) - w / 2;
+    // the right one 0.43 (each truncated, taken in whole thousandths so every machine truncates
+    // the same product).
+    const int leftX = paddleX - paddleWidth * 425 / 1000 - w / 2;
+    const int rightX = paddleX + paddleWidth * 430 / 1000 - w / 2;
     const int y = paddleY - h / 2;
     addBullet(leftX, y);
     addBullet(rightX, y);

@@ -39,8 +39,9 @@ void drawElectricArc(int size) {
         electricNextTime = timeGetTime() + ARC_TIME_MS;
         electricWidth = paddleWidth;
     }
-    const int inset =
-        gunsOn == 1 ? static_cast<int>(paddleWidth * 0.075) : static_cast<int>(paddleWidth * 0.03);
+    // The arc stops short of the paddle's ends by 0.075 of its width over the guns, 0.03
+    // otherwise (truncated, in whole thousandths so every machine truncates the same product).
+    const int inset = paddleWidth * (gunsOn == 1 ? 75 : 30) / 1000;
     const int height = spriteHeight(electricSprite);
     const int ax = paddleX - paddleWidth / 2 + inset;
     const int ay = paddleY - ARC_LIFT;

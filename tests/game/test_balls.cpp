@@ -9,18 +9,21 @@ using Balls = GameWithSound;
 
 TEST_F(Balls, LaunchZonesAtTheirBoundaries) {
     struct Case {
-        double f;
+        int offset, width;
         int angle;
     };
     // Past 0.07 the quotient is rounded to single precision: an exact 0.2, 0.8 or 0.93 rounds
     // up into the next zone, 0.35 and 0.65 round down and stay.
     const Case cases[] = {
-        {-0.1, 150},  {0.0, 150},    {0.07, 150},  {0.0700001, 135}, {0.1999, 135}, {0.2, 120},
-        {0.35, 120},  {0.3501, 105}, {0.5, 105},   {0.5000001, 75},  {0.65, 75},    {0.6501, 60},
-        {0.7999, 60}, {0.8, 45},     {0.9299, 45}, {0.93, 30},       {1.0, 30},     {1.5, 30},
+        {-100, 1000, 150}, {0, 1000, 150},   {70, 1000, 150},  {71, 1000, 135},  {199, 1000, 135},
+        {200, 1000, 120},  {350, 1000, 120}, {351, 1000, 105}, {500, 1000, 105}, {501, 1000, 75},
+        {650, 1000, 75},   {651, 1000, 60},  {799, 1000, 60},  {800, 1000, 45},  {929, 1000, 45},
+        {930, 1000, 30},   {1000, 1000, 30}, {1500, 1000, 30}, {7, 100, 150},    {8, 40, 120},
+        {7, 20, 120},      {13, 20, 75},     {4, 5, 45},       {93, 100, 30},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(launchAngle(k.f), k.angle) << "f = " << k.f;
+        EXPECT_EQ(launchAngle(k.offset, k.width), k.angle)
+            << "launch zone of " << k.offset << " / " << k.width;
     }
 }
 
@@ -375,6 +378,28 @@ TEST_F(Balls, LowerSideProbeTurnsTheBallWhenTheUpperMisses) {
         updateBalls();
         EXPECT_EQ(cellAt(k.column, 6), 0) << "the lower side probe strikes, moving " << k.dx;
         EXPECT_EQ(b.dx, -k.dx) << "the lower side probe turns the ball, moving " << k.dx;
+        ballList.clear();
+    }
+}
+
+TEST_F(Balls, SideProbesLieFifteenAndEightyFiveHundredthsDownTheBall) {
+    // A ball 20 high probes exactly 3 and 17 rows down (0.15 and 0.85 of its height). Rows 6
+    // and 7 start at y 140 and 155; moving left, the probes lie in column 2.
+    setSprite(NORMAL_BALL_SPRITE, BALL_SIZE, 20);
+    struct Case {
+        int y, row;
+        bool turns;
+        const char* what;
+    };
+    for (const Case& k : {Case{137, 5, false, "the upper probe 3 down lies in row 6, not row 5"},
+                          Case{138, 7, true, "the lower probe 17 down reaches row 7"}}) {
+        cellAt(2, k.row) = 1;
+        bricksLeft = 1;
+        Ball& b = addBall(113, k.y, -3, 0);
+        updateBalls();
+        EXPECT_EQ(b.dx, k.turns ? 3 : -3) << k.what;
+        EXPECT_EQ(cellAt(2, k.row), k.turns ? 0 : 1) << k.what;
+        cellAt(2, k.row) = 0;
         ballList.clear();
     }
 }

@@ -16,14 +16,13 @@ using GameScreen = GameTest;
 // The paddle images as the data set has them: five widths (half, one, two, three and four
 // times the base) of four frames each, for the normal, held, guns and arc sets; the held
 // paddles are 20 rows high, the others 14.
-void setPaddleSprites() {
-    const int widths[5] = {BASE_WIDTH / 2, BASE_WIDTH, 2 * BASE_WIDTH, 3 * BASE_WIDTH,
-                           4 * BASE_WIDTH};
+void setPaddleSprites(int base = BASE_WIDTH) {
+    const int widths[5] = {base / 2, base, 2 * base, 3 * base, 4 * base};
     for (int s = 64; s < 144; ++s) {
         const bool held = s >= 84 && s < 104;
         GameTest::setSprite(s, widths[(s - 64) % 20 / 4], held ? 20 : PADDLE_HEIGHT);
     }
-    GameTest::setSprite(PADDLE_SPRITE, BASE_WIDTH, PADDLE_HEIGHT);
+    GameTest::setSprite(PADDLE_SPRITE, base, PADDLE_HEIGHT);
 }
 
 TEST_F(GameScreen, AnyKeyResumesFromPause) {
@@ -548,15 +547,19 @@ TEST_F(GameScreen, PaddleAnimatesEvery64Ms) {
 
 TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
     // The arc is copied from x = inset to width - inset of its sprite, 14 rows above the
-    // paddle's top: the inset is 3 % of the width (64: 1, 128: 3), 7.5 % with guns (4, 9).
+    // paddle's top: the inset is 3 % of the width (64: 1, 128: 3; exactly 3 and 6 at 100 and
+    // 200), 7.5 % with guns (64: 4, 128: 9; exactly 3 and 6 at 40 and 80).
     struct Case {
-        int width, guns, inset, row;
+        int base, width, guns, inset, row;
     };
-    setPaddleSprites();
     setHeadlessClock(20000);
     // With guns the guns paddle (rows 435..448) hides all but the arc's last row, 449.
-    for (const Case& k : {Case{BASE_WIDTH, 0, 1, 440}, Case{2 * BASE_WIDTH, 0, 3, 440},
-                          Case{BASE_WIDTH, 1, 4, 449}, Case{2 * BASE_WIDTH, 1, 9, 449}}) {
+    for (const Case& k :
+         {Case{BASE_WIDTH, BASE_WIDTH, 0, 1, 440}, Case{BASE_WIDTH, 2 * BASE_WIDTH, 0, 3, 440},
+          Case{BASE_WIDTH, BASE_WIDTH, 1, 4, 449}, Case{BASE_WIDTH, 2 * BASE_WIDTH, 1, 9, 449},
+          Case{100, 100, 0, 3, 440}, Case{100, 200, 0, 6, 440}, Case{40, 40, 1, 3, 449},
+          Case{40, 80, 1, 6, 449}}) {
+        setPaddleSprites(k.base);
         paddleWidth = k.width;
         gunsOn = k.guns;
         ballHeld = 1;
@@ -564,7 +567,7 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
         resetDirtyRects();
         drawPaddle();
         const int left = paddleX - paddleWidth / 2;
-        const int first = 124 + 4 * (k.width / BASE_WIDTH);
+        const int first = 124 + 4 * (k.width / k.base);
         const auto isArc = [&](int x) {
             const int c = pixelAt(display.backSurface, x, k.row);
             return c >= first && c < first + 4;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class TablesTest : public ::testing::Test {
@@ -19,6 +21,19 @@ TEST_F(TablesTest, HoldTheShortPiTruncatedValues) {
                          Row{270, -1023, 0}, Row{360, 0, 1023}}) {
         EXPECT_EQ(trigTable.sinTable[r.degrees], r.sin) << r.degrees;
         EXPECT_EQ(trigTable.cosTable[r.degrees], r.cos) << r.degrees;
+    }
+}
+
+TEST_F(TablesTest, EveryEntryIsTheShortPiRuleTruncated) {
+    // sin and cos of i x 3.14159 / 180 radians, times 1024, truncated toward zero. Taken in the
+    // widest floating type: every exact value lies at least 1e-9 from a whole 1024th, far more
+    // than any machine's error, so the truncation is the rule's on every machine.
+    for (int i = 0; i <= 360; ++i) {
+        const long double radians = i * 3.14159L / 180;
+        EXPECT_EQ(trigTable.sinTable[i], static_cast<std::int32_t>(std::sin(radians) * 1024))
+            << "sine table entry " << i << " is sin(" << i << " x 3.14159 / 180) x 1024";
+        EXPECT_EQ(trigTable.cosTable[i], static_cast<std::int32_t>(std::cos(radians) * 1024))
+            << "cosine table entry " << i << " is cos(" << i << " x 3.14159 / 180) x 1024";
     }
 }
 

@@ -50,6 +50,16 @@ bool validPcmFormat(const WAVEFORMATEX* format) {
     return format->nSamplesPerSec >= DSBFREQUENCY_MIN && format->nSamplesPerSec <= DSBFREQUENCY_MAX;
 }
 
+// The point `position` of `from` equal parts lies at this part of `to` equal parts, counted in
+// whole parts: position x to / from, rounded down. Taken in integers, so every machine finds
+// the same part (the product of two buffer sizes fits 64 bits).
+std::size_t scaledPosition(std::size_t position, std::size_t to, std::size_t from) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(position) * to / from);
+}
+
+// The gains only scale what is heard: no rule, replay or file sees them, and the sound that
+// reaches the speakers is floating arithmetic of the synthesizer and the device's converters
+// anyway, so the library's pow is close enough on every machine.
 double decibelGain(LONG hundredths) {
     return std::pow(10.0, static_cast<double>(hundredths) / 2000.0);
 }
@@ -70,8 +80,7 @@ void convertSamples(IDirectSoundBuffer& buffer, DWORD rate) {
     const std::size_t oldFrames = buffer.samples.size() / buffer.channels;
     const std::size_t newFrames = converted.size() / buffer.format.nChannels;
     if (oldFrames > 0) {
-        buffer.position =
-            static_cast<std::size_t>(static_cast<double>(buffer.position) * newFrames / oldFrames);
+        buffer.position = scaledPosition(buffer.position, newFrames, oldFrames);
     }
     buffer.samples.swap(converted);
     buffer.channels = buffer.format.nChannels;
@@ -263,8 +272,8 @@ HRESULT IDirectSoundBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCu
         const std::size_t frames = samples.size() / channels;
         const std::size_t blocks = bytes.size() / format.nBlockAlign;
         if (frames > 0) {
-            bytePosition = static_cast<DWORD>(static_cast<double>(position) * blocks / frames) *
-                           format.nBlockAlign;
+            bytePosition =
+                static_cast<DWORD>(scaledPosition(position, blocks, frames)) * format.nBlockAlign;
         }
     }
     if (playCursor != nullptr) {
@@ -408,8 +417,7 @@ HRESULT IDirectSoundBuffer::SetCurrentPosition(DWORD bytePosition) {
     const std::size_t frames = samples.size() / channels;
     const std::size_t blocks = bytes.size() / format.nBlockAlign;
     const std::size_t block = bytePosition / format.nBlockAlign;
-    position =
-        blocks == 0 ? 0 : static_cast<std::size_t>(static_cast<double>(block) * frames / blocks);
+    position = blocks == 0 ? 0 : scaledPosition(block, frames, blocks);
     return DS_OK;
 }
 

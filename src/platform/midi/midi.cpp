@@ -69,16 +69,29 @@ bool validTimeDivision(DWORD division) {
                                  framesPerSecond == 29 || framesPerSecond == 30);
 }
 
+// `value` rounded to a double before it is compared or carried on. An event's time decides the
+// block it plays in, so it must be the same number on every machine: the 387 (i386 without
+// SSE2) keeps sums and products in its wider registers and would compare, and count on from,
+// a value a few bits longer than the double every other machine has. Every step of an event's
+// time goes through here; where a machine rounds every step to double already, nothing
+// changes.
+double roundedToDouble(double value) {
+    volatile double stored = value;
+    return stored;
+}
+
 // Output frames per tick: ticks of a quarter note at the current tempo, or SMPTE time.
 double framesPerTick(const MidiOutDevice& device) {
     if ((device.timeDivision & 0x8000) != 0) {
         const int framesPerSecond = -static_cast<std::int8_t>(device.timeDivision >> 8);
         const double smpteRate = framesPerSecond == 29 ? 29.97 : framesPerSecond;
-        const double ticksPerSecond = smpteRate * static_cast<double>(device.timeDivision & 0xFF);
-        return AUDIO_OUTPUT_RATE / ticksPerSecond;
+        const double ticksPerSecond =
+            roundedToDouble(smpteRate * static_cast<double>(device.timeDivision & 0xFF));
+        return roundedToDouble(AUDIO_OUTPUT_RATE / ticksPerSecond);
     }
-    return static_cast<double>(device.tempo) * AUDIO_OUTPUT_RATE /
-           (static_cast<double>(device.timeDivision) * 1e6);
+    // Both products are whole numbers below 2^53, exact on every machine.
+    return roundedToDouble(static_cast<double>(device.tempo) * AUDIO_OUTPUT_RATE /
+                           (static_cast<double>(device.timeDivision) * 1e6));
 }
 
 void playShortMessage(MidiOutDevice& device, DWORD message) {
@@ -160,7 +173,8 @@ void playDueEvents(MidiOutDevice& device) {
             finishHead(device);
             continue;
         }
-        const double due = device.lastEventTime + delta * framesPerTick(device);
+        const double due =
+            roundedToDouble(device.lastEventTime + roundedToDouble(delta * framesPerTick(device)));
         if (due >= MIDI_BLOCK_FRAMES / 2) {
             return; // nearer the next block's start than this one's
         }
@@ -235,8 +249,9 @@ void produceBlock() {
             continue;
         }
         // A stream with nothing queued waits for its next buffer from where it stands.
-        device->lastEventTime =
-            device->head == nullptr ? 0 : device->lastEventTime - MIDI_BLOCK_FRAMES;
+        device->lastEventTime = device->head == nullptr
+                                    ? 0
+                                    : roundedToDouble(device->lastEventTime - MIDI_BLOCK_FRAMES);
     }
     tailBlocks = anyRunning ? TAIL_BLOCKS : tailBlocks - 1;
 }
