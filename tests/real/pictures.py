@@ -174,7 +174,10 @@ class Run(threading.Thread):
                 self.log += line
                 if not line.startswith("pelloid: holding frame "):
                     continue
-                frame = int(line.split()[-1])
+                frame = int(line.split()[3])
+                if "(%s)" % self.path not in line:
+                    self.failures.append("%dx%d: the game presented %s, not by the %s path" %
+                                         (sw, sh, line.split()[-1], self.path))
                 actual = screen_rows(fb, sw, sh)
                 game.send_signal(signal.SIGUSR1)
                 expected = expected_screen(self.shots[frame], sw, sh)

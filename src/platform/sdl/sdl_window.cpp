@@ -416,13 +416,14 @@ void releaseHold(int) {
 
 // The held picture stays in the window (shown again when the window is exposed) until SIGUSR1
 // lets the replay go on; closing the window or ESC ends the hold and, through the replay, the
-// game. The line on stdout tells a watcher the picture is on the screen.
+// game. The line on stdout tells a watcher the picture is on the screen, and by which path.
 void backendHoldPicture(std::uint64_t frame) {
     struct sigaction action {};
     action.sa_handler = releaseHold;
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, nullptr);
-    std::printf("pelloid: holding frame %llu\n", static_cast<unsigned long long>(frame));
+    std::printf("pelloid: holding frame %llu (%s)\n", static_cast<unsigned long long>(frame),
+                backendDisplayInfo().hardware ? "gpu" : "cpu");
     std::fflush(stdout);
     bool ended = false;
     while (holdReleased == 0 && !ended) {
