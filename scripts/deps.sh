@@ -2,8 +2,8 @@
 # Installs the Debian packages one use of Pelloid needs, each level with those before it.
 # Skips what is already installed; uses sudo when not run as root.
 #   scripts/deps.sh play      building the game and its data set, and playing (scripts/run.sh)
-#   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check and micro
-#                             benchmarks (scripts/test.sh)
+#   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check, micro
+#                             benchmarks and the real program's checks (scripts/test.sh)
 #   scripts/deps.sh package   + building and checking the .deb (scripts/package.sh, test-deb.sh)
 #   scripts/deps.sh bench     + the window bench and the games it is measured beside
 #                             (scripts/bench-window.sh)
@@ -18,10 +18,12 @@ play=(
   libfreetype-dev fonts-dejavu-core zlib1g-dev
 )
 # python3 drives end-to-end tests; fluidsynth and sox are for the songs' listening scripts
-# under tools/assetgen/music.
+# under tools/assetgen/music. The real program's checks (scripts/test-real.sh) need an X server
+# with its fonts, the hand (xdotool), Weston, ImageMagick and the packaging tools; ccache lets
+# the package's build reuse the release build's objects.
 test=(
   clang clang-format clang-tidy libgtest-dev libgmock-dev googletest libbenchmark-dev python3
-  fluidsynth sox
+  fluidsynth sox xvfb xfonts-base xdotool weston imagemagick dpkg-dev file lintian ccache
 )
 package=(dpkg-dev file lintian xvfb xfonts-base)
 bench=(xvfb xfonts-base xdotool imagemagick python3 lbreakout2 lbreakouthd)

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the unit and end-to-end
 # tests of the release build (golden replays and the corrupt data set among them), then the
 # reliability suite (everything again under ASan+UBSan, the monkey, a whole autopilot game,
-# the audio tests under TSan and every reader's fuzz target).
+# the audio tests under TSan and every reader's fuzz target), then the real program: the
+# window's pixels, its sound, native Wayland and the installed package (scripts/test-real.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh test
@@ -10,3 +11,4 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh release
 ctest --test-dir build/release --output-on-failure -j"$(nproc)"
 ./scripts/reliability.sh
+./scripts/test-real.sh
