@@ -2,10 +2,11 @@
 """The real window shows exactly the headless picture.
 
 A demo recorded from pictures.script (the main menu's colour flow, a game with a moving ball and
-sparks, the paused game's colour turn) is replayed by `pelloid --play --hold` on the screens of
-one Xvfb: full screen at 1366x768 and 1920x1080 (fractional scales), at 640x480 (1:1), and at
-640x480 and 1280x960 on the GPU path (software GL; whole factors, where that path scales with
-nearest pixels). At each held frame the screen, read from Xvfb's frame buffer, must equal the
+sparks, the paused game's colour turn), once with video hardware (pages flipped) and once
+without (compatible mode: changed rectangles presented), is replayed by `pelloid --play --hold`
+full screen on Xvfb screens of 1366x768 and 1920x1080 (fractional scales) and 640x480 (1:1) on
+the processor path, and 640x480 and 1280x960 on the GPU path (software GL; whole factors, where
+that path scales with nearest pixels). At each held frame the screen, read from Xvfb's frame buffer, must equal the
 headless screenshot at that frame mapped by the nearest-pixel rule: the picture fills the
 largest 4:3 rectangle of the screen, centred, black around it, and screen pixel (X, Y) of that
 W x H rectangle shows picture pixel (floor((X + 1/2) * 640 / W), floor((Y + 1/2) * 480 / H)),
@@ -31,10 +32,19 @@ from window_bench import FrameBuffer  # noqa: E402  (the Xvfb frame-buffer reade
 # The frames held: the menu's colours flowing, the ball flying among 15 sparks, the game paused
 # for 40 frames of its colour turn.
 HOLDS = [40, 150, 205]
-# (screen size, presentation path)
-
-SCREENS = [((1366, 768), "cpu"), ((1920, 1080), "cpu"), ((640, 480), "cpu"),
-           ((640, 480), "gpu"), ((1280, 960), "gpu")]
+# (screen size, presentation path, how the game shows its frames): "flip" where it finds video
+# hardware (whole pages flipped), "rects" where it finds none (compatible mode: a window whose
+# changed rectangles alone are presented, so the tile cache takes parts of the picture).
+SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "flip"),
+           ((640, 480), "cpu", "flip"), ((640, 480), "gpu", "flip"),
+           ((1280, 960), "gpu", "flip")]
+# PELLOID_PICTURES_RECTS=1 shows compatible mode on the 1920x1080, 640x480 processor and
+# 1280x960 GPU screens instead.
+if os.environ.get("PELLOID_PICTURES_RECTS") == "1":
+    SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
+               ((640, 480), "cpu", "rects"), ((640, 480), "gpu", "flip"),
+               ((1280, 960), "gpu", "rects")]
+MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
 
 
@@ -138,15 +148,16 @@ def differences(actual, expected, sw):
 class Run(threading.Thread):
     """The real game replaying the demo on one screen, each held picture compared."""
 
-    def __init__(self, index, screen, path, args, display, fbdir, shots):
+    def __init__(self, index, screen, path, mode, args, display, fbdir, shots):
         super().__init__()
-        self.index, self.screen, self.path = index, screen, path
+        self.index, self.screen, self.path, self.mode = index, screen, path, mode
         self.args, self.display, self.fbdir, self.shots = args, display, fbdir, shots
         self.failures = []
         self.log = ""
 
     def name_of(self, frame):
-        return "%dx%d-%s-frame%d" % (self.screen[0], self.screen[1], self.path, frame)
+        return "%dx%d-%s-%s-frame%d" % (self.screen[0], self.screen[1], self.path, self.mode,
+                                        frame)
 
     def run(self):
         try:
@@ -155,7 +166,8 @@ class Run(threading.Thread):
             self.failures.append("%dx%d %s: %r" % (self.screen[0], self.screen[1], self.path, e))
 
     def replay(self):
-        pelloid, work, demo = self.args
+        pelloid, work, demos = self.args
+        demo = demos[self.mode]
         home = os.path.join(work, "home%d" % self.index)
         os.makedirs(os.path.join(home, "run"), mode=0o700)
         env = dict(os.environ, DISPLAY=self.display, HOME=home,
@@ -180,7 +192,7 @@ class Run(threading.Thread):
                                          (sw, sh, line.split()[-1], self.path))
                 actual = screen_rows(fb, sw, sh)
                 game.send_signal(signal.SIGUSR1)
-                expected = expected_screen(self.shots[frame], sw, sh)
+                expected = expected_screen(self.shots[self.mode][frame], sw, sh)
                 count, first = differences(actual, expected, sw)
                 if count:
                     base = os.path.join(work, self.name_of(frame))
@@ -237,29 +249,34 @@ def main():
     shutil.copytree(data, fresh)
     if os.path.exists(os.path.join(fresh, "score.dat")):
         os.remove(os.path.join(fresh, "score.dat"))
-    demo = os.path.join(work, "pictures.demo")
-    subprocess.run([runner, "--data", fresh, "--clock", "4242", "--script",
-                    os.path.join(HERE, "pictures.script"), "--record", demo],
-                   check=True, stdout=subprocess.DEVNULL)
-    shots_script = os.path.join(work, "shots.script")
-    with open(shots_script, "w") as f:
-        for frame in HOLDS:
-            f.write("at %d screenshot %s/expected-%d.png\n" % (frame, work, frame))
-    subprocess.run([runner, "--data", data, "--demo", demo, "--script", shots_script],
-                   check=True, stdout=subprocess.DEVNULL)
-    shots = {frame: read_png_rgb("%s/expected-%d.png" % (work, frame)) for frame in HOLDS}
+    demos, shots = {}, {}
+    for mode, head in MODES.items():
+        script = os.path.join(work, mode + ".script")
+        with open(script, "w") as f:
+            f.write(head + open(os.path.join(HERE, "pictures.script")).read())
+        demos[mode] = os.path.join(work, mode + ".demo")
+        subprocess.run([runner, "--data", fresh, "--clock", "4242", "--script", script,
+                        "--record", demos[mode]], check=True, stdout=subprocess.DEVNULL)
+        shots_script = os.path.join(work, mode + "-shots.script")
+        with open(shots_script, "w") as f:
+            for frame in HOLDS:
+                f.write("at %d screenshot %s/%s-%d.png\n" % (frame, work, mode, frame))
+        subprocess.run([runner, "--data", data, "--demo", demos[mode], "--script", shots_script],
+                       check=True, stdout=subprocess.DEVNULL)
+        shots[mode] = {frame: read_png_rgb("%s/%s-%d.png" % (work, mode, frame))
+                       for frame in HOLDS}
 
     # An X server for each screen size (SDL puts a full-screen window on an X server's first
     # screen whatever screen DISPLAY names, so one server with several screens cannot serve).
     servers = []
     try:
         runs = []
-        for i, (screen, path) in enumerate(SCREENS):
+        for i, (screen, path, mode) in enumerate(SCREENS):
             fbdir = os.path.join(work, "fb%d" % i)
             os.makedirs(fbdir)
             display, server = start_xvfb(screen, fbdir)
             servers.append(server)
-            runs.append(Run(i, screen, path, (pelloid, work, demo), display, fbdir, shots))
+            runs.append(Run(i, screen, path, mode, (pelloid, work, demos), display, fbdir, shots))
         for r in runs:
             r.start()
         for r in runs:
@@ -274,7 +291,8 @@ def main():
     if failures:
         for r in runs:
             if r.failures:
-                print("--- the game on %dx%d (%s):\n%s" % (r.screen[0], r.screen[1], r.path, r.log))
+                print("--- the game on %dx%d (%s, %s):\n%s" %
+                      (r.screen[0], r.screen[1], r.path, r.mode, r.log))
         return 1
     print("the real window showed the headless picture at %d frames on %d screens" %
           (len(HOLDS), len(SCREENS)))

@@ -432,8 +432,7 @@ void backendHoldPicture(std::uint64_t frame) {
             continue;
         }
         handle(e);
-        ended = e.type == SDL_QUIT ||
-                (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
+        ended = e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
     }
     holdReleased = 0;
 }
