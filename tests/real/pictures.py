@@ -34,16 +34,11 @@ from window_bench import FrameBuffer  # noqa: E402  (the Xvfb frame-buffer reade
 HOLDS = [40, 150, 205]
 # (screen size, presentation path, how the game shows its frames): "flip" where it finds video
 # hardware (whole pages flipped), "rects" where it finds none (compatible mode: a window whose
-# changed rectangles alone are presented, so the tile cache takes parts of the picture).
-SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "flip"),
-           ((640, 480), "cpu", "flip"), ((640, 480), "gpu", "flip"),
-           ((1280, 960), "gpu", "flip")]
-# PELLOID_PICTURES_RECTS=1 shows compatible mode on the 1920x1080, 640x480 processor and
-# 1280x960 GPU screens instead.
-if os.environ.get("PELLOID_PICTURES_RECTS") == "1":
-    SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
-               ((640, 480), "cpu", "rects"), ((640, 480), "gpu", "flip"),
-               ((1280, 960), "gpu", "rects")]
+# changed rectangles alone are presented, so the tile cache takes parts of the picture). Each
+# path meets both.
+SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
+           ((640, 480), "cpu", "rects"), ((640, 480), "gpu", "flip"),
+           ((1280, 960), "gpu", "rects")]
 MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
 
