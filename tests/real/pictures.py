@@ -185,10 +185,18 @@ class Run(threading.Thread):
                 if "(%s)" % self.path not in line:
                     self.failures.append("%dx%d: the game presented %s, not by the %s path" %
                                          (sw, sh, line.split()[-1], self.path))
-                actual = screen_rows(fb, sw, sh)
-                game.send_signal(signal.SIGUSR1)
                 expected = expected_screen(self.shots[self.mode][frame], sw, sh)
-                count, first = differences(actual, expected, sw)
+                # The held picture never changes: a difference is looked at again a moment later
+                # (a software GL may hand its last frame to the server after the present
+                # returned); a stale tile stays.
+                for attempt in range(4):
+                    if attempt:
+                        time.sleep(0.25)
+                    actual = screen_rows(fb, sw, sh)
+                    count, first = differences(actual, expected, sw)
+                    if not count:
+                        break
+                game.send_signal(signal.SIGUSR1)
                 if count:
                     base = os.path.join(work, self.name_of(frame))
                     write_png_rgb(base + "-actual.png", sw, sh, actual)
