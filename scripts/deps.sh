@@ -2,8 +2,9 @@
 # Installs the Debian packages one use of Pelloid needs, each level with those before it.
 # Skips what is already installed; uses sudo when not run as root.
 #   scripts/deps.sh play      building the game and its data set, and playing (scripts/run.sh)
-#   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check and micro
-#                             benchmarks (scripts/test.sh)
+#   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check, micro
+#                             benchmarks, the real program's checks and the cross-built
+#                             replays (scripts/test.sh)
 #   scripts/deps.sh cross     Debian's cross compilers for i386, arm64 and s390x, qemu-user and
 #                             those architectures known to apt, for zlib1g-dev of each
 #                             (scripts/test-cross.sh); part of test
@@ -21,10 +22,12 @@ play=(
   libfreetype-dev fonts-dejavu-core zlib1g-dev
 )
 # python3 drives end-to-end tests; fluidsynth and sox are for the songs' listening scripts
-# under tools/assetgen/music.
+# under tools/assetgen/music. The real program's checks (scripts/test-real.sh) need an X server
+# with its fonts, the hand (xdotool), Weston, ImageMagick and the packaging tools; ccache lets
+# the package's build reuse the release build's objects.
 test=(
   clang clang-format clang-tidy libgtest-dev libgmock-dev googletest libbenchmark-dev python3
-  fluidsynth sox
+  fluidsynth sox xvfb xfonts-base xdotool weston imagemagick dpkg-dev file lintian ccache
 )
 # The cross-built runner is run under qemu-user; each architecture's zlib is fetched by
 # scripts/test-cross.sh as a package file, never installed.

@@ -11,19 +11,35 @@ sudo_cmd=()
 "${sudo_cmd[@]}" apt-get install -y -qq "./$deb" >/dev/null
 
 home=$(mktemp -d)
-display=${PELLOID_TEST_DISPLAY:-:$((90 + RANDOM % 9))} # a display of your own: PELLOID_TEST_DISPLAY=:N
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+# A display of its own: the X server picks a free one and names it once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
-sleep 1
+for _ in $(seq 600); do [ -s "$home/display" ] && break; sleep 0.1; done
+[ -s "$home/display" ] || { echo "Xvfb did not start"; exit 1; }
+display=":$(cat "$home/display")"
 
 start_game() {
-  # The game runs until the timeout ends it (from /usr/games, which root's PATH lacks); a
-  # private runtime directory keeps its single-instance lock apart from any other copy on
-  # this machine.
+  # The installed game (from /usr/games, which root's PATH lacks) must come up: its window shown
+  # and the player's directory made within a minute; then it is closed as a desktop would. A
+  # private runtime directory keeps its single-instance lock apart from any other copy on this
+  # machine.
   mkdir -p "$home/run"
-  (cd "$home" && HOME="$home" XDG_DATA_HOME= XDG_RUNTIME_DIR="$home/run" DISPLAY="$display" \
-    SDL_AUDIODRIVER=dummy timeout 5 /usr/games/pelloid >/dev/null 2>&1) || true
+  (cd "$home" && exec env HOME="$home" XDG_DATA_HOME= XDG_RUNTIME_DIR="$home/run" DISPLAY="$display" \
+    SDL_AUDIODRIVER=dummy /usr/games/pelloid >"$home/game.log" 2>&1) &
+  local game=$! up=0
+  for _ in $(seq 600); do
+    kill -0 "$game" 2>/dev/null || break
+    if [ -f "$home/.local/share/pelloid/score.dat" ] &&
+      DISPLAY="$display" xdotool search --onlyvisible --name . >/dev/null 2>&1; then
+      up=1
+      break
+    fi
+    sleep 0.1
+  done
+  kill "$game" 2>/dev/null || true
+  wait "$game" || true
+  [ "$up" = 1 ] || { echo "the installed game did not come up:"; cat "$home/game.log"; exit 1; }
 }
 
 start_game

@@ -38,6 +38,9 @@ void backendIdleUntilRefresh();
 int backendMessageBox(const char* text, const char* caption, unsigned int type);
 // The program moved the cursor (SetCursorPos).
 void backendCursorMoved(int x, int y);
+// A replay reached a frame it was asked to hold: the picture just shown stays on the screen,
+// and nothing of the game runs, until the holder lets it go on or the window is closed.
+void backendHoldPicture(std::uint64_t frame);
 
 // ---- Display
 struct BackendDisplayInfo {

@@ -63,6 +63,18 @@ TEST(PictureLayout, FillsTheLargestCentred4By3RectangleSharply) {
     }
 }
 
+// Nearest pixels: window column j of the rectangle shows the picture column whose span holds
+// j's centre, floor((j + 1/2) * 640 / w). At 1024 wide (1366x768) columns 0..6 show picture
+// columns 0 0 1 2 2 3 4, so picture columns 0..4 start at 0 2 3 5 6.
+TEST(PictureLayout, EveryWindowPixelShowsTheNearestPicturePixel) {
+    const PictureLayout layout = layOutPicture(1366, 768);
+    const int starts[] = {0, 2, 3, 5, 6};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(layout.columnStart[i], starts[i])
+            << "picture column " << i << " at 1366x768: the nearest-pixel rule";
+    }
+}
+
 TEST(PictureLayout, AWholeFactorRepeatsEveryPixelAlike) {
     const PictureLayout layout = layOutPicture(1280, 1024);
     for (int i = 0; i <= 640; ++i) {

@@ -168,6 +168,9 @@ int backendMessageBox(const char* text, const char* caption, unsigned int type) 
 
 void backendCursorMoved(int, int) {}
 
+// Headless runs take their pictures with the script's `screenshot`: nothing to hold.
+void backendHoldPicture(std::uint64_t) {}
+
 bool backendOpenDisplay() {
     return true;
 }

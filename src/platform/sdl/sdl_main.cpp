@@ -6,6 +6,8 @@
 #include "shell/demo_state.h"
 #include "shell/winmain.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,16 +79,38 @@ void enterDataDirectory() {
 }
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: pelloid [--record FILE | --play FILE]\n"
+    std::fprintf(out, "usage: pelloid [--record FILE | --play FILE [--hold N[,N...]]]\n"
                       "  --record FILE  play as always and record the game as a demo in FILE\n"
                       "  --play FILE    show the demo in FILE at its recorded pace (ESC stops)\n"
+                      "  --hold N,...   in the replay, hold the picture shown before frame N\n"
+                      "                 until SIGUSR1 lets it go on (prints a line when held)\n"
                       "  --help         show this help\n");
 }
 
 struct Options {
     std::string record;
     std::string play;
+    std::vector<std::uint64_t> holds;
 };
+
+// "N[,N...]", every frame a positive number.
+bool parseFrames(const std::string& text, std::vector<std::uint64_t>& frames) {
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string one = text.substr(at, comma - at);
+        if (one.empty() || one.size() > 12 ||
+            one.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        frames.push_back(std::stoull(one));
+        if (frames.back() == 0) {
+            return false;
+        }
+        at = comma + 1;
+    }
+    return true;
+}
 
 // False when the command line is not understood (the usage is then shown).
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -103,9 +127,13 @@ bool parseOptions(int argc, char** argv, Options& options) {
             (arg == "--record" ? options.record : options.play) = path;
             continue;
         }
+        if (arg == "--hold" && i + 1 < argc && options.holds.empty() &&
+            parseFrames(argv[++i], options.holds)) {
+            continue;
+        }
         return false;
     }
-    return true;
+    return options.holds.empty() || !options.play.empty();
 }
 
 // The demo asked for, started once the data directory is the working directory.
@@ -120,6 +148,7 @@ bool startDemo(const Options& options) {
                      error.c_str());
         return false;
     }
+    setDemoHolds(options.holds);
     installDemoProbes();
     return true;
 }

@@ -4,13 +4,14 @@
 
 namespace {
 
-// Picture line i starts at target line ceil(i * size / count): every line then fills the whole
-// part of size / count target lines or one more, the wider ones spread evenly (and going down
-// in size, target line j shows picture line floor(j * count / size), the nearest pixel).
+// Target line j shows the picture line nearest to it: the one whose span holds the centre of
+// j, floor((j + 1/2) * count / size). Picture line i therefore starts at the first target line
+// whose centre reaches i * size / count, ceil(i * size / count - 1/2); every line fills the
+// whole part of size / count target lines or one more, the wider ones spread evenly.
 template <std::size_t N> void spread(std::array<int, N>& starts, int count, int size) {
     for (int i = 0; i <= count; ++i) {
         starts[static_cast<std::size_t>(i)] =
-            static_cast<int>((static_cast<long long>(i) * size + count - 1) / count);
+            static_cast<int>((2LL * i * size + count - 1) / (2LL * count));
     }
 }
 

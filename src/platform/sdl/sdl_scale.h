@@ -2,7 +2,8 @@
 // holds, centred, and which window columns and rows each picture column and row fills. A whole
 // multiple of the picture repeats every pixel the same number of times; any other size gives
 // each picture column (row) the whole part of the factor or one more, spread evenly, so the
-// picture stays sharp (nearest pixels, no blending) and fills the rectangle exactly.
+// picture stays sharp and fills the rectangle exactly: each window pixel shows the picture
+// pixel nearest to it, the one whose span holds the window pixel's centre (no blending).
 #pragma once
 
 #include "data/data_layout.h"

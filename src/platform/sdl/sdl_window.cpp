@@ -8,6 +8,7 @@
 #include "platform/win/win.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -401,4 +402,37 @@ int backendMessageBox(const char* text, const char* caption, unsigned int type) 
 void backendCursorMoved(int, int) {
     motionRemainderX = 0;
     motionRemainderY = 0;
+}
+
+namespace {
+
+volatile std::sig_atomic_t holdReleased = 0;
+
+void releaseHold(int) {
+    holdReleased = 1;
+}
+
+} // namespace
+
+// The held picture stays in the window (shown again when the window is exposed) until SIGUSR1
+// lets the replay go on; closing the window or ESC ends the hold and, through the replay, the
+// game. The line on stdout tells a watcher the picture is on the screen, and by which path.
+void backendHoldPicture(std::uint64_t frame) {
+    struct sigaction action {};
+    action.sa_handler = releaseHold;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+    std::printf("pelloid: holding frame %llu (%s)\n", static_cast<unsigned long long>(frame),
+                backendDisplayInfo().hardware ? "gpu" : "cpu");
+    std::fflush(stdout);
+    bool ended = false;
+    while (holdReleased == 0 && !ended) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 20) == 0) {
+            continue;
+        }
+        handle(e);
+        ended = e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
+    }
+    holdReleased = 0;
 }

@@ -47,6 +47,8 @@ std::uint32_t clockOffset = 0; // backend clock - recorded clock
 bool closeWanted = false;
 bool closeQueued = false;
 std::string scratchDirectory;
+std::vector<std::uint64_t> holds; // frames still to hold, ascending
+std::size_t nextHold = 0;
 
 // ---- The data set
 
@@ -416,6 +418,21 @@ bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         stopReplay();
     }
     return false;
+}
+
+void setDemoHolds(const std::vector<std::uint64_t>& frames) {
+    holds = frames;
+    std::sort(holds.begin(), holds.end());
+    nextHold = 0;
+}
+
+// The look that starts once frame N - 1 has run is the one before frame N.
+std::uint64_t demoFrameToHold() {
+    if (mode != Mode::Play || nextHold >= holds.size() || probes.frames == nullptr ||
+        probes.frames() + 1 < holds[nextHold]) {
+        return 0;
+    }
+    return holds[nextHold++];
 }
 
 void demoEndLook(POINT before) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the recorder asks of the game: its frame count, a check of its state at a frame, a
 // digest of its picture, and the digest of its final state. Given by the entry point.
@@ -28,6 +29,13 @@ bool startDemoRecording(const std::string& path, std::string& error);
 // finds what the recording found and changes nothing of the player's. With `paced` set the
 // replay keeps the recorded pace (the window); otherwise it runs as fast as it can.
 bool startDemoPlayback(const std::string& path, bool paced, std::string& error);
+
+// Frames of a replay whose pictures are held on the screen (for comparing the window with the
+// headless picture): the picture shown just before frame N runs, as a `screenshot` at N shows
+// it. Ascending; the replay goes on after each hold.
+void setDemoHolds(const std::vector<std::uint64_t>& frames);
+// At the start of a look for messages: the frame whose picture must be held now, else 0.
+std::uint64_t demoFrameToHold();
 
 enum class DemoOutcome {
     None,        // no demo

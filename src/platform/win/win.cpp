@@ -49,6 +49,10 @@ void lookForMessages(bool wait, bool idle) {
         return;
     }
     const POINT before = cursor;
+    if (const std::uint64_t frame = demoFrameToHold()) {
+        presentFrontSurface();
+        backendHoldPicture(frame);
+    }
     backendPumpEvents(false);
     if (idle && messageQueue.empty() && !quitPosted && backendLoopSpinning()) {
         presentFrontSurface();

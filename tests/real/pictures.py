@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""The real window shows exactly the headless picture.
+
+A demo recorded from pictures.script (the main menu's colour flow, a game with a moving ball and
+sparks, the paused game's colour turn), once with video hardware (pages flipped) and once
+without (compatible mode: changed rectangles presented), is replayed by `pelloid --play --hold`
+full screen on Xvfb screens of 1366x768 and 1920x1080 (fractional scales) and 640x480 (1:1) on
+the processor path, and 640x480 and 1280x960 on the GPU path (software GL; whole factors, where
+that path scales with nearest pixels). At each held frame the screen, read from Xvfb's frame buffer, must equal the
+headless screenshot at that frame mapped by the nearest-pixel rule: the picture fills the
+largest 4:3 rectangle of the screen, centred, black around it, and screen pixel (X, Y) of that
+W x H rectangle shows picture pixel (floor((X + 1/2) * 640 / W), floor((Y + 1/2) * 480 / H)),
+the one whose area holds the screen pixel's centre.
+
+Usage: pictures.py PELLOID RUNNER DATA WORK
+On a difference the actual and expected screens are kept in WORK as PNG files.
+"""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import threading
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+from window_bench import FrameBuffer  # noqa: E402  (the Xvfb frame-buffer reader)
+
+# The frames held: the menu's colours flowing, the ball flying among 15 sparks, the game paused
+# for 40 frames of its colour turn.
+HOLDS = [40, 150, 205]
+# (screen size, presentation path, how the game shows its frames): "flip" where it finds video
+# hardware (whole pages flipped), "rects" where it finds none (compatible mode: a window whose
+# changed rectangles alone are presented, so the tile cache takes parts of the picture). Each
+# path meets both.
+SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
+           ((640, 480), "cpu", "rects"), ((640, 480), "gpu", "flip"),
+           ((1280, 960), "gpu", "rects")]
+MODES = {"flip": "", "rects": "fail NoHardware\n"}
+TIMEOUT_S = 120
+
+
+def read_png_rgb(path):
+    """The headless screenshot: 640x480 RGB, 8 bits, every row unfiltered."""
+    data = open(path, "rb").read()
+    pos, idat, size = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            size = struct.unpack(">II", body[:8])
+            assert body[8:10] == b"\x08\x02", "8-bit RGB expected"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    w, h = size
+    raw = zlib.decompress(idat)
+    rows = []
+    for y in range(h):
+        row = raw[y * (1 + 3 * w):(y + 1) * (1 + 3 * w)]
+        assert row[0] == 0, "unfiltered rows expected"
+        rows.append(row[1:])
+    return w, h, rows
+
+
+def write_png_rgb(path, w, h, rows):
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
+    raw = b"".join(b"\0" + r for r in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
+
+
+def nearest(count, size):
+    """For each of `size` screen lines, the picture line (of `count`) whose area holds its centre."""
+    return [(2 * j + 1) * count // (2 * size) for j in range(size)]
+
+
+def expected_screen(shot, sw, sh):
+    """The screen the nearest-pixel rule makes of the screenshot, as rows of RGB bytes."""
+    pw, ph, rows = shot
+    if sw * 3 >= sh * 4:
+        h = sh
+        w = sh * 4 // 3
+    else:
+        w = sw
+        h = sw * 3 // 4
+    x0 = (sw - w) // 2
+    y0 = (sh - h) // 2
+    columns = nearest(pw, w)
+    lines = nearest(ph, h)
+    black_left = b"\0\0\0" * x0
+    black_right = b"\0\0\0" * (sw - w - x0)
+    made = {}
+    out = []
+    for y in range(sh):
+        if y < y0 or y >= y0 + h:
+            out.append(b"\0\0\0" * sw)
+            continue
+        source = lines[y - y0]
+        if source not in made:
+            row = rows[source]
+            made[source] = black_left + b"".join(
+                row[3 * c:3 * c + 3] for c in columns) + black_right
+        out.append(made[source])
+    return out
+
+
+def screen_rows(fb, sw, sh):
+    """Xvfb's screen (32-bit pixels, blue green red unused in memory) as rows of RGB bytes."""
+    pixels = fb.pixels()
+    line = fb.bytes_per_line
+    out = []
+    for y in range(sh):
+        bgrx = pixels[y * line:y * line + 4 * sw]
+        rgb = bytearray(3 * sw)
+        rgb[0::3] = bgrx[2::4]
+        rgb[1::3] = bgrx[1::4]
+        rgb[2::3] = bgrx[0::4]
+        out.append(bytes(rgb))
+    return out
+
+
+def differences(actual, expected, sw):
+    """The count of differing pixels and the first of them (x, y)."""
+    count, first = 0, None
+    for y, (a, e) in enumerate(zip(actual, expected)):
+        if a == e:
+            continue
+        for x in range(sw):
+            if a[3 * x:3 * x + 3] != e[3 * x:3 * x + 3]:
+                count += 1
+                if first is None:
+                    first = (x, y)
+    return count, first
+
+
+class Run(threading.Thread):
+    """The real game replaying the demo on one screen, each held picture compared."""
+
+    def __init__(self, index, screen, path, mode, args, display, fbdir, shots):
+        super().__init__()
+        self.index, self.screen, self.path, self.mode = index, screen, path, mode
+        self.args, self.display, self.fbdir, self.shots = args, display, fbdir, shots
+        self.failures = []
+        self.log = ""
+
+    def name_of(self, frame):
+        return "%dx%d-%s-%s-frame%d" % (self.screen[0], self.screen[1], self.path, self.mode,
+                                        frame)
+
+    def run(self):
+        try:
+            self.replay()
+        except Exception as e:  # a run that could not even start fails, never passes
+            self.failures.append("%dx%d %s: %r" % (self.screen[0], self.screen[1], self.path, e))
+
+    def replay(self):
+        pelloid, work, demos = self.args
+        demo = demos[self.mode]
+        home = os.path.join(work, "home%d" % self.index)
+        os.makedirs(os.path.join(home, "run"), mode=0o700)
+        env = dict(os.environ, DISPLAY=self.display, HOME=home,
+                   XDG_RUNTIME_DIR=os.path.join(home, "run"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), SDL_AUDIODRIVER="dummy",
+                   PELLOID_PRESENTATION=self.path)
+        game = subprocess.Popen([pelloid, "--play", demo, "--hold", ",".join(map(str, HOLDS))],
+                                env=env, cwd=home, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True)
+        timer = threading.Timer(TIMEOUT_S, game.kill)
+        timer.start()
+        fb = FrameBuffer(self.fbdir)
+        sw, sh = self.screen
+        try:
+            for line in game.stdout:
+                self.log += line
+                if not line.startswith("pelloid: holding frame "):
+                    continue
+                frame = int(line.split()[3])
+                if "(%s)" % self.path not in line:
+                    self.failures.append("%dx%d: the game presented %s, not by the %s path" %
+                                         (sw, sh, line.split()[-1], self.path))
+                expected = expected_screen(self.shots[self.mode][frame], sw, sh)
+                # The held picture never changes: a difference is looked at again a moment later
+                # (a software GL may hand its last frame to the server after the present
+                # returned); a stale tile stays.
+                for attempt in range(4):
+                    if attempt:
+                        time.sleep(0.25)
+                    actual = screen_rows(fb, sw, sh)
+                    count, first = differences(actual, expected, sw)
+                    if not count:
+                        break
+                game.send_signal(signal.SIGUSR1)
+                if count:
+                    base = os.path.join(work, self.name_of(frame))
+                    write_png_rgb(base + "-actual.png", sw, sh, actual)
+                    write_png_rgb(base + "-expected.png", sw, sh, expected)
+                    self.failures.append(
+                        "%s: %d pixels differ from the headless picture mapped by the nearest "
+                        "rule, the first at %s (kept: %s-actual.png, -expected.png)" %
+                        (self.name_of(frame), count, first, base))
+                else:
+                    print("ok: %s" % self.name_of(frame), flush=True)
+            game.wait()
+        finally:
+            timer.cancel()
+            fb.close()
+            if game.poll() is None:
+                game.kill()
+            game.wait()
+        held = self.log.count("pelloid: holding frame ")
+        if held != len(HOLDS):
+            self.failures.append("%dx%d %s: %d of %d frames were held" %
+                                 (sw, sh, self.path, held, len(HOLDS)))
+        if "matches the recording" not in self.log:
+            self.failures.append("%dx%d %s: the replay did not match the recording" %
+                                 (sw, sh, self.path))
+
+
+def start_xvfb(screen, fbdir):
+    """A private X server of one screen whose frame buffer is a file in fbdir."""
+    reader, writer = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp", "-fbdir",
+                               fbdir, "-screen", "0", "%dx%dx24" % screen],
+                              pass_fds=(writer,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(writer)
+    # The server writes its number, then a newline; it must find the pipe open for both.
+    number = b""
+    while not number.endswith(b"\n"):
+        got = os.read(reader, 32)
+        if not got:
+            break
+        number += got
+    os.close(reader)
+    if not number.strip():
+        raise RuntimeError("Xvfb did not start")
+    return ":" + number.decode().strip(), server
+
+
+def main():
+    pelloid, runner, data, work = (os.path.abspath(a) for a in sys.argv[1:5])
+    os.makedirs(work, exist_ok=True)
+    # The demo, recorded headless on a fresh copy of the data set, and its pictures.
+    fresh = os.path.join(work, "data")
+    shutil.copytree(data, fresh)
+    if os.path.exists(os.path.join(fresh, "score.dat")):
+        os.remove(os.path.join(fresh, "score.dat"))
+    demos, shots = {}, {}
+    for mode, head in MODES.items():
+        script = os.path.join(work, mode + ".script")
+        with open(script, "w") as f:
+            f.write(head + open(os.path.join(HERE, "pictures.script")).read())
+        demos[mode] = os.path.join(work, mode + ".demo")
+        subprocess.run([runner, "--data", fresh, "--clock", "4242", "--script", script,
+                        "--record", demos[mode]], check=True, stdout=subprocess.DEVNULL)
+        shots_script = os.path.join(work, mode + "-shots.script")
+        with open(shots_script, "w") as f:
+            for frame in HOLDS:
+                f.write("at %d screenshot %s/%s-%d.png\n" % (frame, work, mode, frame))
+        subprocess.run([runner, "--data", data, "--demo", demos[mode], "--script", shots_script],
+                       check=True, stdout=subprocess.DEVNULL)
+        shots[mode] = {frame: read_png_rgb("%s/%s-%d.png" % (work, mode, frame))
+                       for frame in HOLDS}
+
+    # An X server for each screen size (SDL puts a full-screen window on an X server's first
+    # screen whatever screen DISPLAY names, so one server with several screens cannot serve).
+    servers = []
+    try:
+        runs = []
+        for i, (screen, path, mode) in enumerate(SCREENS):
+            fbdir = os.path.join(work, "fb%d" % i)
+            os.makedirs(fbdir)
+            display, server = start_xvfb(screen, fbdir)
+            servers.append(server)
+            runs.append(Run(i, screen, path, mode, (pelloid, work, demos), display, fbdir, shots))
+        for r in runs:
+            r.start()
+        for r in runs:
+            r.join()
+    finally:
+        for server in servers:
+            server.terminate()
+            server.wait()
+    failures = [f for r in runs for f in r.failures]
+    for f in failures:
+        print("FAIL: " + f)
+    if failures:
+        for r in runs:
+            if r.failures:
+                print("--- the game on %dx%d (%s, %s):\n%s" %
+                      (r.screen[0], r.screen[1], r.path, r.mode, r.log))
+        return 1
+    print("the real window showed the headless picture at %d frames on %d screens" %
+          (len(HOLDS), len(SCREENS)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
