@@ -273,10 +273,9 @@ TEST(SongSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
     if (!std::filesystem::exists(data_files::generatorPath())) {
         GTEST_SKIP() << "no generator at " << data_files::generatorPath();
     }
-    const std::filesystem::path again = data_files::generateAgain("music-determinism");
+    const std::filesystem::path again = data_files::generatedAgain();
     data_files::expectSameAsBuilt(again,
                                   std::vector<std::string>(std::begin(SONGS), std::end(SONGS)));
-    std::filesystem::remove_all(again);
 }
 
 } // namespace
