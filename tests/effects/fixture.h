@@ -16,6 +16,7 @@
 #include "shell/screens.h"
 #include "shell/trig.h"
 #include "shell/winmain.h"
+#include "support/play_field_sizes.h"
 #include "support/sound_calls.h"
 #include "video/display.h"
 #include "video/present.h"
@@ -30,7 +31,8 @@
 namespace effects_test {
 
 constexpr int BALL_SIZE = 10;
-constexpr int BASE_WIDTH = 40;
+using test_support::BASE_WIDTH;
+using test_support::PADDLE_HEIGHT;
 constexpr int CAPSULE_WIDTH = 26;
 constexpr int CAPSULE_HEIGHT = 12;
 constexpr int BULLET_WIDTH = 4;
@@ -132,7 +134,7 @@ class PlayField : public ::testing::Test {
         setSprite(BRICK_SPRITE_BANK, NORMAL_BALL_SPRITE, BALL_SIZE, BALL_SIZE);
         setSprite(BRICK_SPRITE_BANK, ALT_BALL_SPRITE, BALL_SIZE, BALL_SIZE);
         setSprite(BRICK_SPRITE_BANK, FIREBALL_SPRITE, BALL_SIZE, BALL_SIZE);
-        setSprite(BRICK_SPRITE_BANK, PADDLE_SPRITE, BASE_WIDTH, 14);
+        setSprite(BRICK_SPRITE_BANK, PADDLE_SPRITE, BASE_WIDTH, PADDLE_HEIGHT);
         setSprite(BRICK_SPRITE_BANK, BULLET_SPRITE, BULLET_WIDTH, BULLET_HEIGHT);
         for (int kind = 0; kind < CAPSULE_KIND_COUNT; ++kind) {
             setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + kind, CAPSULE_WIDTH,

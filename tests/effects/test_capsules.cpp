@@ -174,8 +174,8 @@ TEST_F(Capsules, LostBelow478LessItsHeight) {
 }
 
 TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
-    // Paddle of 40 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
-    // zone runs from x 305 to 335 and from y 450 to 457. Overlap is the centre-distance test of
+    // Paddle of 64 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
+    // zone runs from x 293 to 347 and from y 450 to 457. Overlap is the centre-distance test of
     // rectsOverlap, so a capsule 13 high is caught with its top from y 437 to 457.
     paddleX = 100;
     setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + CAPSULE_CATCH, CAPSULE_WIDTH, 13);
@@ -184,8 +184,8 @@ TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
         bool caught;
     };
     for (const Case& k :
-         {Case{305 - CAPSULE_WIDTH, 445, true}, Case{304 - CAPSULE_WIDTH, 445, false},
-          Case{335, 445, true}, Case{336, 445, false}, Case{320, 445, true}, Case{320, 437, true},
+         {Case{293 - CAPSULE_WIDTH, 445, true}, Case{292 - CAPSULE_WIDTH, 445, false},
+          Case{347, 445, true}, Case{348, 445, false}, Case{320, 445, true}, Case{320, 437, true},
           Case{320, 436, false}, Case{320, 457, true}, Case{320, 458, false}}) {
         capsuleList.clear();
         capsuleCount = 0;
@@ -444,9 +444,10 @@ TEST_F(Capsules, DrawnWithoutAColourKeyAndTracked) {
 }
 
 TEST_F(Capsules, ExpandLaunchesAHeldBallFromTheOldWidth) {
-    // A held ball at the right end of a 40-wide paddle at x 320 (its centre at 0.95 of the
-    // width) leaves at angle 30; measured on the expanded paddle it would leave at 60.
-    Ball& held = addBall(333, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
+    // A held ball at the right end of a 64-wide paddle at x 320 (its centre at 349, 61 of the
+    // 64 pixels) leaves at angle 30; measured on the expanded paddle (93 of 128) it would leave
+    // at 60.
+    Ball& held = addBall(344, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
     addCapsule(CAPSULE_EXPAND, 300, 300, 0, 0);
     applyCapsule();
     EXPECT_EQ(held.angle, 30) << "held balls are launched before the paddle grows";
