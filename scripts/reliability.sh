@@ -43,7 +43,7 @@ long_run() {
   printf 'run 5\nkey SPACE\nuntil menu 2000\nmouse 320 300\nclick left\nautopilot on\nuntil scores|menu 3000000\ndump %s/end.json\n' "$dir" |
     build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script -
   python3 -c 'import json, sys; d = json.load(open(sys.argv[1]))
-print("ended at frame %d on board %d" % (d["frame"], d["boardIndex"] + 1))' "$dir/end.json"
+print("ended at frame %d, boards finished: %d" % (d["frame"], d["boardIndex"]))' "$dir/end.json"
   rm -rf "$dir"
 }
 
