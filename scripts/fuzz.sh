@@ -2,7 +2,12 @@
 # Runs every file reader's fuzz target (the `fuzz` preset: clang, libFuzzer, ASan+UBSan).
 #   scripts/fuzz.sh runs N      each target for N executions with a fixed seed (CI)
 #   scripts/fuzz.sh time SECS   each target for as long as you like
-# The corpora start from the generated data set (build/release/data) and live in build/fuzz/corpus.
+#   scripts/fuzz.sh keep        adds the inputs the last runs found that reach new paths to the
+#                               kept corpus fuzz/corpus/TARGET (commit them)
+# Each run starts from the generated data set (build/release/data), the kept demos and the kept
+# corpus fuzz/corpus/TARGET, which is replayed every time; what a run finds goes to
+# build/fuzz/corpus/TARGET. An input that makes a target fail is copied into the kept corpus
+# at once, so that it is replayed from then on: commit it with the fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-runs}"
@@ -11,6 +16,7 @@ amount="${2:-20000}"
 data=build/release/data
 # Absolute: some targets work in a scratch directory of their own.
 corpus="$PWD/build/fuzz/corpus"
+kept="$PWD/fuzz/corpus"
 [ -d "$data" ] || ./scripts/build.sh release >/dev/null
 
 seed_corpus() { # target, file patterns...
@@ -35,6 +41,30 @@ seed_demos() { # target
   done
 }
 
+# The inputs a run found (libFuzzer names them by their SHA-1) that reach paths the kept corpus
+# does not, merged into it; inputs are kept up to 64 KB (the data set's own files seed every run
+# anyway), so the repository's corpus stays a few megabytes.
+keep() { # target
+  local name
+  name=$(basename "$1")
+  local found="build/fuzz/found/$name"
+  rm -rf "$found"
+  mkdir -p "$found" "$kept/$name"
+  find "$corpus/$name" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' \
+    -exec cp {} "$found/" \; 2>/dev/null || true
+  local before
+  before=$(find "$kept/$name" -type f | wc -l)
+  "$1" -merge=1 -max_len=65536 "$kept/$name" "$found" >"build/fuzz/$name.merge.log" 2>&1
+  echo "$name: $(( $(find "$kept/$name" -type f | wc -l) - before )) inputs kept"
+}
+
+if [ "$mode" = keep ]; then
+  for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] && keep "$target"
+  done
+  exit 0
+fi
+
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
@@ -53,14 +83,24 @@ for target in build/fuzz/fuzz/fuzz_*; do
   # same decoder paths (runs, clipping, a file ending early, the palette at its end).
   max_len=400000
   [ "$name" = fuzz_pcx ] && max_len=16384
-  args=(-seed=1 -max_len="$max_len" -rss_limit_mb=2048)
+  args=(-seed=1 -max_len="$max_len" -rss_limit_mb=2048 -artifact_prefix="$PWD/build/fuzz/$name-")
   if [ "$mode" = time ]; then
     args+=(-max_total_time="$amount")
   else
     args+=(-runs="$amount")
   fi
   start=$(date +%s)
-  "$target" "${args[@]}" "$corpus/$name" >"build/fuzz/$name.log" 2>&1 ||
-    { echo "$name failed:"; tail -40 "build/fuzz/$name.log"; exit 1; }
+  mkdir -p "$kept/$name"
+  rm -f build/fuzz/"$name"-*
+  "$target" "${args[@]}" "$corpus/$name" "$kept/$name" >"build/fuzz/$name.log" 2>&1 || {
+    echo "$name failed:"
+    tail -40 "build/fuzz/$name.log"
+    for artifact in build/fuzz/"$name"-*; do
+      [ -f "$artifact" ] || continue
+      cp "$artifact" "$kept/$name/"
+      echo "kept $kept/$name/$(basename "$artifact"): commit it with the fix"
+    done
+    exit 1
+  }
   echo "$name: $amount $mode in $(( $(date +%s) - start )) s"
 done

@@ -39,10 +39,11 @@ monkey() {
 long_run() {
   local dir
   dir=$(mktemp -d)
-  cp -r build/release/data "$dir/data"
+  cp -r build/asan/data "$dir/data"
   printf 'run 5\nkey SPACE\nuntil menu 2000\nmouse 320 300\nclick left\nautopilot on\nuntil scores|menu 3000000\ndump %s/end.json\n' "$dir" |
     build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script -
-  echo "ended: $(grep -o '"frame":[0-9]*' "$dir/end.json"), $(grep -o '"boardIndex":[0-9]*' "$dir/end.json")"
+  python3 -c 'import json, sys; d = json.load(open(sys.argv[1]))
+print("ended at frame %d, boards finished: %d" % (d["frame"], d["boardIndex"]))' "$dir/end.json"
   rm -rf "$dir"
 }
 
@@ -51,7 +52,6 @@ tsan_audio() {
   ctest --test-dir build/tsan --output-on-failure -L audio -j"$jobs"
 }
 
-step "release build" ./scripts/build.sh release
 step "all tests under ASan+UBSan" asan_tests
 step "monkey, $monkey_frames frames under ASan" monkey
 step "autopilot game under ASan" long_run

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Rewrites the golden replays' expectations (tests/golden) and records the kept demos again from
+# Rewrites the golden replays' expectations (tests/golden: final dumps, screenshots and their
+# hashes) and records the kept demos again from
 # the current build, after a deliberate change of a rule, the data set or the dump. Commit them
 # with the change.
 set -euo pipefail

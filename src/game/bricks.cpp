@@ -121,6 +121,7 @@ int react(int column, int row, int pan) {
         restartSound(SOUND_WOWPULSE, pan);
         return 1;
     }
+    // See NOT-BUGS.md, "A cell that holds no brick".
     // A value that is no brick at all (only a hand-made or damaged board file holds one) is
     // cleared without a trace. It was counted among the bricks to destroy when the board began,
     // so it leaves the count as it leaves the grid; otherwise the emptied board would never end.

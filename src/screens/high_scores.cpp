@@ -163,7 +163,7 @@ int insertHighScore(const char* name, std::uint32_t newScore) {
     if (newScore < entries[HIGH_SCORE_COUNT - 1].score) {
         return -1;
     }
-    // See NOT-BUGS.md, "Ties go below".
+    // See NOT-BUGS.md, "Ties go above".
     // Equal scores already in the table stay below the new one.
     int position = HIGH_SCORE_COUNT - 1;
     while (position >= 0 && entries[position].score <= newScore) {

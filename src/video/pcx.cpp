@@ -112,6 +112,7 @@ void decodeRuns(const PcxPicture& picture, PixelWriter& out) {
 
 } // namespace
 
+// See NOT-BUGS.md, "A picture's colours need their marker".
 const std::uint8_t* pcxPalette(const std::uint8_t* data, std::size_t size) {
     PcxPicture picture{};
     if (!readHeader(data, size, picture) || picture.size < 1 ||

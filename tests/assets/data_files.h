@@ -1,4 +1,4 @@
-// What the data-set tests share: the generated files' place, a plain byte reader, and a second
+// What the data-set tests share: the generated files' place, a plain byte reader, and one second
 // run of the data generator to show that it writes the same bytes every time.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace data_files {
@@ -41,21 +43,41 @@ inline std::filesystem::path generatorPath() {
            "pelloid-assetgen";
 }
 
-// Runs the generator once more into a fresh folder `tag` under the tests' temporary folder and
-// returns that folder. A missing source only stops the generator's later steps, so each caller
-// compares the files it owns.
-inline std::filesystem::path generateAgain(const std::string& tag) {
+// The generator's second run, shared by every determinism test: the first test to need it runs
+// the generator into "data-again" beside the build's data folder, holding a lock, and the others
+// (ctest runs each test as its own process, side by side) wait for it and read the same folder.
+// The run is kept until the build writes its data set again, so the build's run and this one
+// are always two separate runs of the same generator on the same sources. A missing source only
+// stops the generator's later steps, so each caller compares the files it owns.
+inline std::filesystem::path generatedAgain() {
     namespace fs = std::filesystem;
-    // Built with append: GCC 12 at -O3 warns falsely (-Wrestrict) on chains of string operator+.
-    std::string folder = "pelloid-";
-    folder.append(tag).append("-").append(std::to_string(getpid()));
-    const fs::path out = fs::path(::testing::TempDir()) / folder;
-    fs::remove_all(out);
-    fs::create_directories(out);
-    std::string command = "'";
-    command.append(generatorPath().string()).append("' --assets '").append(PELLOID_SOURCE_DIR);
-    command.append("/assets' --out '").append(out.string()).append("' > /dev/null 2>&1");
-    (void)std::system(command.c_str());
+    const fs::path out = fs::path(PELLOID_DATA_DIR).parent_path() / "data-again";
+    const fs::path stamp = out / ".complete";
+    const fs::path built = fs::path(PELLOID_DATA_DIR) / ".generated";
+    const std::string lockPath = out.string() + ".lock";
+    const int lock = open(lockPath.c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0) {
+        flock(lock, LOCK_EX);
+    }
+    std::error_code error;
+    const bool current = fs::exists(stamp, error) && fs::exists(built, error) &&
+                         fs::last_write_time(stamp, error) >= fs::last_write_time(built, error);
+    if (!current) {
+        fs::remove_all(out, error);
+        fs::create_directories(out, error);
+        std::string command = "'";
+        command.append(generatorPath().string()).append("' --assets '").append(PELLOID_SOURCE_DIR);
+        command.append("/assets' --out '").append(out.string()).append("' > /dev/null 2>&1");
+        (void)std::system(command.c_str());
+        std::FILE* f = std::fopen(stamp.string().c_str(), "w");
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+    }
+    if (lock >= 0) {
+        flock(lock, LOCK_UN);
+        close(lock);
+    }
     return out;
 }
 

@@ -571,7 +571,7 @@ TEST(ArtLayout, IconsAreRgbaPngsOfTheirSize) {
     }
 }
 
-// ---- Determinism: two runs of the generator write the same bytes, and those of the build.
+// ---- Determinism: a second run of the generator writes the same bytes as the build's.
 
 TEST(ArtGenerator, WritesTheSameBytesOnEveryRun) {
     if (!std::filesystem::exists(data_files::generatorPath())) {
@@ -582,13 +582,8 @@ TEST(ArtGenerator, WritesTheSameBytesOnEveryRun) {
     for (int size : {48, 64, 128, 256}) {
         files.push_back("icons/pelloid-" + std::to_string(size) + ".png");
     }
-    // Two runs, each the same as the build's data: the art is written first, so other
-    // generators' missing sources do not matter here.
-    for (const char* run : {"art-determinism-a", "art-determinism-b"}) {
-        const std::filesystem::path again = data_files::generateAgain(run);
-        data_files::expectSameAsBuilt(again, files);
-        std::filesystem::remove_all(again);
-    }
+    // The art is written first, so other generators' missing sources do not matter here.
+    data_files::expectSameAsBuilt(data_files::generatedAgain(), files);
 }
 
 } // namespace

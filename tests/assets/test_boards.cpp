@@ -245,9 +245,8 @@ TEST(BoardSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
     if (!std::filesystem::exists(data_files::generatorPath())) {
         GTEST_SKIP() << "no generator at " << data_files::generatorPath();
     }
-    const std::filesystem::path again = data_files::generateAgain("board-determinism");
+    const std::filesystem::path again = data_files::generatedAgain();
     data_files::expectSameAsBuilt(again, {"default.bds"});
-    std::filesystem::remove_all(again);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // and unpacked files both), plays between one and two and a half minutes per pass by its tempo
 // events and time division, sends only well-formed General MIDI messages, sets its instruments
 // up at the very start (where every loop comes back to), and has every note off by the loop
-// point. The generator writes the same bytes on every run.
+// point. The music guide's song table agrees with them, and the generator writes the same bytes
+// on every run.
 #include "audio/music.h"
 #include "data_files.h"
 
@@ -245,6 +246,44 @@ std::string songTestName(const ::testing::TestParamInfo<const char*>& info) {
     return name;
 }
 
+// The music guide's song table (assets/music/README.md) gives each song's tempo, one pass's
+// length and its event layout: a song changed without its row fails here, with the row to write.
+TEST_P(SongFiles, MatchTheirRowInTheMusicGuide) {
+    Song song;
+    ASSERT_TRUE(loadSong(GetParam(), song));
+    const std::string name = std::string(GetParam()).substr(0, std::string(GetParam()).size() - 4);
+    std::FILE* f = std::fopen(PELLOID_SOURCE_DIR "/assets/music/README.md", "r");
+    ASSERT_NE(f, nullptr) << "assets/music/README.md";
+    std::string row;
+    char line[1024];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::string(line).rfind("| `" + name + ".song` |", 0) == 0) {
+            row = line;
+        }
+    }
+    std::fclose(f);
+    ASSERT_FALSE(row.empty()) << "assets/music/README.md has no row for " << name << ".song";
+    // | file | title | style | tempo | meter | one pass | events stored |
+    std::vector<std::string> cells;
+    std::size_t start = 1;
+    for (std::size_t bar = row.find('|', start); bar != std::string::npos;
+         bar = row.find('|', start)) {
+        std::string cell = row.substr(start, bar - start);
+        cell.erase(0, cell.find_first_not_of(' '));
+        cell.erase(cell.find_last_not_of(' ') + 1);
+        cells.push_back(cell);
+        start = bar + 1;
+    }
+    ASSERT_EQ(cells.size(), 7u) << row;
+    const int tempo = static_cast<int>(60e6 / MEVT_EVENTPARM(song.events.front().word) + 0.5);
+    char pass[32];
+    std::snprintf(pass, sizeof pass, "%.1f s", passSeconds(song));
+    const char* layout = (song.formatFlags & MIDS_PACKED_EVENTS) != 0 ? "packed" : "full";
+    const std::string wanted = std::to_string(tempo) + " | " + pass + " | " + layout;
+    EXPECT_EQ(cells[3] + " | " + cells[5] + " | " + cells[6], wanted)
+        << "assets/music/README.md's row for " << name << ".song: tempo | one pass | events stored";
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSix, SongFiles, ::testing::ValuesIn(SONGS), songTestName);
 
 TEST(SongSet, UsesBothThePackedAndTheFullEventLayouts) {
@@ -273,10 +312,9 @@ TEST(SongSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
     if (!std::filesystem::exists(data_files::generatorPath())) {
         GTEST_SKIP() << "no generator at " << data_files::generatorPath();
     }
-    const std::filesystem::path again = data_files::generateAgain("music-determinism");
+    const std::filesystem::path again = data_files::generatedAgain();
     data_files::expectSameAsBuilt(again,
                                   std::vector<std::string>(std::begin(SONGS), std::end(SONGS)));
-    std::filesystem::remove_all(again);
 }
 
 // The songs' listening scripts read the .mds files with a reader of their own

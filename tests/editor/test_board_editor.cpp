@@ -6,6 +6,8 @@
 
 #include "game/boards.h"
 #include "screens/screens_fixture.h"
+#include "support/dirty_rects.h"
+#include "support/fades.h"
 
 #include <cmath>
 #include <cstring>
@@ -249,14 +251,8 @@ TEST_F(BoardEditorTest, SelectingAKindRestoresTheInfoStripAndMarksTheTopDirty) {
     EXPECT_EQ(pixelAt(bg, 65, 4), 99) << "the info strip starts at y 5";
     EXPECT_EQ(pixelAt(bg, 639, 19), 99) << "the info strip ends before x 639";
     EXPECT_EQ(pixelAt(bg, 65, 20), 99) << "the info strip ends before y 20";
-    for (const DirtyRectList& list : dirtyLists) {
-        bool marked = false;
-        for (int i = 0; i < list.count; ++i) {
-            const RECT& r = list.rects[i];
-            marked = marked || (r.left == 0 && r.top == 0 && r.right == 639 && r.bottom == 49);
-        }
-        EXPECT_TRUE(marked) << "a new selection marks the top (0, 0)-(639, 49) in both buffers";
-    }
+    EXPECT_TRUE(test_support::inBothDirtyLists(0, 0, 639, 49))
+        << "a new selection marks the top (0, 0)-(639, 49) in both buffers";
 }
 
 TEST_F(BoardEditorTest, AWindowDrawsThePointerStraightOntoTheFrontOncePerFrame) {
@@ -316,11 +312,10 @@ TEST_F(BoardEditorTest, EnteringFadesIn) {
     for (PALETTEENTRY& e : targetPalette) {
         e = PALETTEENTRY{60, 60, 60, 0};
     }
-    setHeadlessRefreshRate(60);
-    setHeadlessClock(8333); // the start of a frame period
+    test_support::startClockOnAFrame();
     boardEditor::enter();
-    // From black to 60 by steps of 6: 10 changing passes and the final one.
-    EXPECT_EQ(std::lround((timeGetTime() - 8333) * 60 / 1000.0), 11) << "entering fades in";
+    EXPECT_EQ(test_support::framesWaited(), test_support::fadeFrames(60, 6))
+        << "entering fades in from black to the picture's 60 by steps of 6";
     for (const PALETTEENTRY& e : currentPalette) {
         ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 180) << "entering fades in every colour";
     }
@@ -330,11 +325,10 @@ TEST_F(BoardEditorTest, LeavingFadesToBlack) {
     for (PALETTEENTRY& e : currentPalette) {
         e = PALETTEENTRY{255, 255, 255, 0};
     }
-    setHeadlessRefreshRate(60);
-    setHeadlessClock(8333); // the start of a frame period
+    test_support::startClockOnAFrame();
     boardEditor::leave(1);
-    // From full brightness, 43 changing passes by steps of 6 and the final one.
-    EXPECT_EQ(std::lround((timeGetTime() - 8333) * 60 / 1000.0), 44) << "leaving fades out";
+    EXPECT_EQ(test_support::framesWaited(), test_support::fadeFrames(255, 6))
+        << "leaving fades out from full brightness by steps of 6";
     for (const PALETTEENTRY& e : currentPalette) {
         ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 0) << "leaving fades to black";
     }

@@ -6,7 +6,7 @@ for frame. A capsule kind is therefore obtained by playing on autopilot and watc
 capsules come out (first pass, a dump every frame), then playing the same game again up to the
 capsule and moving the paddle under it (second pass) to catch it.
 
-usage: e2e_driver.py RUNNER WORKDIR capsules|split|guns|lightning
+usage: e2e_driver.py RUNNER WORKDIR capsules|capsules-search|split|guns|lightning
 WORKDIR holds a copy of the data directory in WORKDIR/data; the board set there is replaced.
 """
 import glob
@@ -165,9 +165,22 @@ def effect_can_show(kind, before, after):
     return True
 
 
+# The paddle's widths in the data set: half, one, two, three and four times the base of 64.
+BASE_WIDTH = 64
+# Expand: a paddle narrower than the base gets the base, a wider one a base more, up to four.
+EXPANDED = {32: 64, 64: 128, 128: 192, 192: 256, 256: 256}
+# Shrink: a paddle wider than the base loses a base, the base or less becomes half the base.
+SHRUNK = {256: 192, 192: 128, 128: 64, 64: 32, 32: 32}
+# Fast: two speed levels more, at most 9.
+FASTER = {4: 6, 5: 7, 6: 8, 7: 9, 8: 9, 9: 9}
+# Split: a held ball's twin is one speed level slower, at least 4; a flying ball's as fast.
+HELD_TWIN_SPEED = {4: 4, 5: 4, 6: 5, 7: 6, 8: 7, 9: 8}
+
+
 def check_effect(kind, before, after, sizes, later):
     """Whether the dumps around the catch show the capsule's effect; a message when not."""
-    base = sizes[68][0]
+    if sizes[68][0] != BASE_WIDTH:
+        return "the data set's paddle is %d wide, not %d" % (sizes[68][0], BASE_WIDTH)
     bw, aw = before["paddle"]["width"], after["paddle"]["width"]
     balls_b, balls_a = before["balls"], after["balls"]
     flags = after["flags"]
@@ -199,11 +212,9 @@ def check_effect(kind, before, after, sizes, later):
     if kind == 9:
         return None if flags["catchOn"] == 1 else "catch"
     if kind == 10:
-        expected = base if bw < base else min(bw + base, 4 * base)
-        return None if aw == expected else "expand %d -> %d" % (bw, aw)
+        return None if aw == EXPANDED.get(bw) else "expand %d -> %d" % (bw, aw)
     if kind == 11:
-        expected = bw - base if bw > base else base // 2
-        return None if aw == expected else "shrink %d -> %d" % (bw, aw)
+        return None if aw == SHRUNK.get(bw) else "shrink %d -> %d" % (bw, aw)
     if kind == 12:
         n = len(balls_b)
         if len(balls_a) != 2 * n:
@@ -211,17 +222,17 @@ def check_effect(kind, before, after, sizes, later):
         for original, twin in zip(balls_a[:n], balls_a[n:]):
             if twin["dx"] != -original["dx"] or twin["x"] != original["x"]:
                 return "split twin not mirrored"
-            slower = max(original["speed"] - 1, 4) if original["held"] else original["speed"]
-            if twin["speed"] != slower:
-                return "split twin speed"
+            wanted = HELD_TWIN_SPEED[original["speed"]] if original["held"] else original["speed"]
+            if twin["speed"] != wanted:
+                return "split twin speed %d from %d" % (twin["speed"], original["speed"])
         return None
     if kind == 13:
         return None if after["lives"] == before["lives"] - 1 else "death"
     if kind == 15:
-        ok = all(a["speed"] == min(b["speed"] + 2, 9) for a, b in zip(balls_a, balls_b))
+        ok = all(a["speed"] == FASTER[b["speed"]] for a, b in zip(balls_a, balls_b))
         return None if ok and len(balls_a) == len(balls_b) else "fast"
     if kind == 16:
-        return None if aw == base // 2 else "tiny"
+        return None if aw == 32 else "tiny %d -> %d" % (bw, aw)
     if kind == 17:
         return None if flags["dropBricksArmed"] == 1 else "drop"
     if kind == 18:
@@ -297,45 +308,93 @@ def catch_shows_effect(frames, caught, r, where):
     return message is None
 
 
-KNOWN_CLOCKS = [1000, 1001, 1002, 1004, 1007, 1014, 1028, 1042, 1070, 1084]
+# Where each kind is caught, pinned: the start clock of a game on the capsule board and the
+# frame in which the capsule of that kind comes out of its brick (the autopilot lets it fall,
+# the second pass moves the paddle under it). A change of the game's course moves them: then
+# `e2e_driver.py RUNNER WORKDIR capsules-search` searches the start clocks again and prints a
+# new table.
+PINNED_CATCHES = {
+    0: (1084, 873), 1: (1014, 68), 2: (1004, 68), 3: (1002, 2198), 4: (1002, 1308),
+    5: (1014, 1014), 6: (1000, 1461), 7: (1002, 1620), 8: (1000, 1308), 9: (1042, 2327),
+    10: (1000, 2045), 11: (1004, 1308), 12: (1007, 189), 13: (1001, 1308), 15: (1004, 2044),
+    16: (1001, 1462), 17: (1028, 531), 18: (1002, 2044),
+}
+# How long a capsule may fall, in frames, from its brick to below the paddle.
+LONGEST_FALL = 200
 KNOWN_SPLIT_CLOCKS = [1010]
 CAPSULE_SPLIT = 12
 
 
+def pinned_tracks(r, clock, starts):
+    """Plays the game of `clock` on autopilot with a dump in every frame around each start
+    frame; returns the capsule track that starts at each, by start frame (None if none)."""
+    dump_dir = os.path.join(r.work, "pass1")
+    wanted = sorted({f for s in starts for f in range(s - 1, s + LONGEST_FALL + 1)})
+    lines = START + ["autopilot on"] + ["at %d dump %s/%d.json" % (f + 1, dump_dir, f)
+                                        for f in wanted]
+    r.run(lines + ["run 1"], clock, dump_dir)
+    dumps = r.dumps(dump_dir)
+    found = {}
+    for s in starts:
+        window = {f: dumps[f] for f in range(s - 1, s + LONGEST_FALL + 1)
+                  if f in dumps and dumps[f]["screen"] == "game"}
+        found[s] = next((t for t in capsule_tracks(window, r.sizes) if t["start"] == s), None)
+        if found[s] is not None:
+            found[s]["frames"] = window
+    return found
+
+
 def capsules(r):
+    write_boards(os.path.join(r.data, "default.bds"), [capsule_board()])
+    by_clock = {}
+    for kind, (clock, start) in PINNED_CATCHES.items():
+        by_clock.setdefault(clock, []).append((kind, start))
+    for clock, pins in sorted(by_clock.items()):
+        tracks = pinned_tracks(r, clock, [start for _kind, start in pins])
+        for kind, start in pins:
+            track = tracks[start]
+            where = "kind %d at clock %d frame %d" % (kind, clock, start)
+            if track is None or track["kind"] != kind:
+                fail("%s: no such capsule comes out (has the game's course changed? "
+                     "capsules-search pins new clocks)" % where)
+            if track["end"] == "caught":
+                caught, frames = track, track["frames"]
+            else:
+                frames = second_pass(r, clock, track)
+                caught = caught_in(frames, kind, r.sizes)
+            if caught is None:
+                fail("%s: not caught with the paddle under it" % where)
+            if not catch_shows_effect(frames, caught, r, where):
+                fail("%s: the catch cannot show the effect (capsules-search pins new clocks)"
+                     % where)
+            print("kind %2d caught (clock %d, frame %d)" % (kind, clock, caught["endFrame"]))
+
+
+def capsules_search(r):
+    """Searches start clocks for a catch of every kind that shows its effect and prints the
+    table PINNED_CATCHES takes."""
     write_boards(os.path.join(r.data, "default.bds"), [capsule_board()])
     wanted = set(range(19)) - {14}
     results = {}
-    # Start clocks that gave every kind when this check was written come first; if the game's
-    # course has changed since, the search goes on through the other seeds.
-    clocks = KNOWN_CLOCKS + [c for c in range(1000, 1300) if c not in KNOWN_CLOCKS]
-    for clock in clocks:
+    for clock in range(1000, 1300):
         if not wanted:
             break
         frames, tracks = first_pass(r, clock, 2500)
         for track in tracks:
             kind = track["kind"]
-            if kind not in wanted:
+            if kind not in wanted or track["end"] == "gone":
                 continue
             if track["end"] == "caught":
-                where = "kind %d caught at clock %d frame %d" % (kind, clock, track["endFrame"])
-                if catch_shows_effect(frames, track, r, where):
-                    results[kind] = (clock, track["endFrame"], "autopilot")
-                    wanted.discard(kind)
-                continue
-            if track["end"] != "lost":
-                continue
-            frames2 = second_pass(r, clock, track)
-            caught = caught_in(frames2, kind, r.sizes)
-            if caught is None:
-                continue
-            where = "kind %d caught at clock %d frame %d" % (kind, clock, caught["endFrame"])
-            if not catch_shows_effect(frames2, caught, r, where):
-                continue
-            results[kind] = (clock, caught["endFrame"], "paddle moved under it")
-            wanted.discard(kind)
-    for kind in sorted(results):
-        print("kind %2d caught (clock %d, frame %d, %s)" % ((kind,) + results[kind]))
+                found, caught = frames, track
+            else:
+                found = second_pass(r, clock, track)
+                caught = caught_in(found, kind, r.sizes)
+            where = "kind %d at clock %d" % (kind, clock)
+            if caught is not None and catch_shows_effect(found, caught, r, where):
+                results[kind] = (clock, track["start"])
+                wanted.discard(kind)
+    print("PINNED_CATCHES = {%s}" % ", ".join("%d: (%d, %d)" % ((k,) + results[k])
+                                              for k in sorted(results)))
     if wanted:
         fail("kinds never caught: %s" % sorted(wanted))
 
@@ -378,13 +437,13 @@ def held_split(r):
 def guns(r):
     """Bullets fired with CTRL+F3's guns: a pair per click, 8 pixels a frame upward; the left one
     destroys a one-hit brick for 4 points, the right one stops at an indestructible brick."""
-    width = r.sizes[68][0]
-    bullet_w = r.sizes[32][0]
+    # The paddle (64 wide) stands at x 320; the guns sit 27 left and 27 right of it (0.425 and
+    # 0.43 of its width, cut to whole pixels), a 4-pixel bullet centred on each: bullets at
+    # x 291 and 345, over columns 9 and 10 of the grid (30 wide from x 20).
+    if r.sizes[68][0] != BASE_WIDTH or r.sizes[32][0] != 4:
+        fail("the data set's paddle or bullet changed size: %s %s" % (r.sizes[68], r.sizes[32]))
     x = 320
-    left_column = (x - int(width * 0.425) - bullet_w // 2 + bullet_w // 2 - 20) // 30
-    right_column = (x + int(width * 0.43) - bullet_w // 2 + bullet_w // 2 - 20) // 30
-    if left_column == right_column:
-        fail("both guns over column %d" % left_column)
+    left_column, right_column = 9, 10
     cells = {(left_column, 10): 1, (right_column, 10): 2, (0, 0): 1, (19, 0): 1}
     write_boards(os.path.join(r.data, "default.bds"), [board(cells)])
     dump_dir = os.path.join(r.work, "guns")
@@ -399,12 +458,12 @@ def guns(r):
     fired = json.load(open(os.path.join(dump_dir, "fired.json")))["bullets"]
     if len(fired) != 2:
         fail("a click fired %d bullets" % len(fired))
-    bullet_h = r.sizes[32][1]
-    expected = [x - int(width * 0.425) - bullet_w // 2, x + int(width * 0.43) - bullet_w // 2]
+    expected = [291, 345]
     if [b["x"] for b in fired] != expected:
         fail("bullets start at x %s, not %s" % ([b["x"] for b in fired], expected))
     for b in fired:
-        if b["y"] != PADDLE_Y - bullet_h // 2:
+        # Half the 10-pixel bullet above the paddle's line at 450.
+        if b["y"] != 445:
             fail("bullet starts at y %d" % b["y"])
     for a, b in zip(frames, frames[1:]):
         if len(a["bullets"]) != len(b["bullets"]):
@@ -483,7 +542,8 @@ def check_hum(frames, game, strike):
 def main():
     runner, work, what = sys.argv[1], sys.argv[2], sys.argv[3]
     r = Runner(runner, work)
-    checks = {"capsules": capsules, "split": held_split, "guns": guns, "lightning": lightning}
+    checks = {"capsules": capsules, "capsules-search": capsules_search, "split": held_split,
+              "guns": guns, "lightning": lightning}
     checks[what](r)
     print("ok")
 

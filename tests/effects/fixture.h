@@ -16,6 +16,7 @@
 #include "shell/screens.h"
 #include "shell/trig.h"
 #include "shell/winmain.h"
+#include "support/play_field_sizes.h"
 #include "support/sound_calls.h"
 #include "video/display.h"
 #include "video/present.h"
@@ -30,7 +31,8 @@
 namespace effects_test {
 
 constexpr int BALL_SIZE = 10;
-constexpr int BASE_WIDTH = 40;
+using test_support::BASE_WIDTH;
+using test_support::PADDLE_HEIGHT;
 constexpr int CAPSULE_WIDTH = 26;
 constexpr int CAPSULE_HEIGHT = 12;
 constexpr int BULLET_WIDTH = 4;
@@ -66,6 +68,43 @@ struct ExpectedSpark {
     int x, y, dx, dy;
 };
 
+// The spark list starts with the expected sparks, each starting at colour 16 and falling.
+inline void expectFirstSparks(const std::vector<ExpectedSpark>& expected, const std::string& what) {
+    ASSERT_GE(sparkList.size(), static_cast<int>(expected.size())) << what << " sparks";
+    sparkList.first();
+    int index = 0;
+    for (const ExpectedSpark& e : expected) {
+        const Spark& s = *sparkList.current;
+        EXPECT_EQ(s.x, e.x) << what << " spark " << index << " position, in the draw order";
+        EXPECT_EQ(s.y, e.y) << what << " spark " << index << " position, in the draw order";
+        EXPECT_EQ(s.dx, e.dx) << what << " spark " << index << " speed, in the draw order";
+        EXPECT_EQ(s.dy, e.dy) << what << " spark " << index << " speed, in the draw order";
+        EXPECT_EQ(s.colour, 16) << what << " sparks start at colour 16";
+        EXPECT_EQ(s.gravity, 1) << what << " sparks fall";
+        sparkList.next();
+        ++index;
+    }
+}
+
+// Where every spark of a burst may start and how fast it may fly, as the rule's draws allow.
+struct SparkRanges {
+    int left, right, top, bottom, minDx, maxDx, minDy, maxDy;
+};
+
+inline void expectSparksWithin(const SparkRanges& r, const std::string& what) {
+    if (sparkList.first() == 0) {
+        return;
+    }
+    do {
+        const Spark& s = *sparkList.current;
+        EXPECT_TRUE(s.x >= r.left && s.x <= r.right && s.y >= r.top && s.y <= r.bottom)
+            << what << " spark at " << s.x << "," << s.y << " outside the cell's burst";
+        EXPECT_TRUE(s.dx >= r.minDx && s.dx <= r.maxDx && s.dy >= r.minDy && s.dy <= r.maxDy)
+            << what << " spark flying " << s.dx << "," << s.dy << " outside the burst's speeds";
+        EXPECT_EQ(s.colour, 16) << what << " sparks start at colour 16";
+    } while (sparkList.next() == 1);
+}
+
 // The spark list, in its order, holds the expected sparks, each starting at colour 16 and
 // falling; `what` names whose sparks they are ("release", "strike") in the failure messages.
 inline void expectSparks(const std::vector<ExpectedSpark>& expected, const std::string& what) {
@@ -95,7 +134,7 @@ class PlayField : public ::testing::Test {
         setSprite(BRICK_SPRITE_BANK, NORMAL_BALL_SPRITE, BALL_SIZE, BALL_SIZE);
         setSprite(BRICK_SPRITE_BANK, ALT_BALL_SPRITE, BALL_SIZE, BALL_SIZE);
         setSprite(BRICK_SPRITE_BANK, FIREBALL_SPRITE, BALL_SIZE, BALL_SIZE);
-        setSprite(BRICK_SPRITE_BANK, PADDLE_SPRITE, BASE_WIDTH, 14);
+        setSprite(BRICK_SPRITE_BANK, PADDLE_SPRITE, BASE_WIDTH, PADDLE_HEIGHT);
         setSprite(BRICK_SPRITE_BANK, BULLET_SPRITE, BULLET_WIDTH, BULLET_HEIGHT);
         for (int kind = 0; kind < CAPSULE_KIND_COUNT; ++kind) {
             setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + kind, CAPSULE_WIDTH,

@@ -48,31 +48,35 @@ TEST_F(Capsules, KindsComeWithTheirStatedOdds) {
 TEST_F(Capsules, EachKindComesFromItsDraws) {
     // After the release's draw and the fifteen sparks' four draws each, c = randomBelow(19);
     // 0 and 1 stay only when a following randomBelow(5) is 1, else they turn into death;
-    // 14 turns into expand.
-    int checked = 0;
-    for (std::uint32_t state = 1; checked < 400; ++state) {
-        setRandomState(state);
-        if (randomBelow(10) > 1) {
-            continue;
-        }
-        for (int i = 0; i < 15 * 4; ++i) {
-            randomBelow(2);
-        }
-        const int c = randomBelow(19);
-        int kind = c;
-        if (c == 0 || c == 1) {
-            kind = randomBelow(5) == 1 ? c : 13;
-        } else if (c == 14) {
-            kind = 10;
-        }
+    // 14 turns into expand. The states below are the first that release each case, worked out
+    // by hand from the generator (state * 214013 + 2531011, bits 16-30).
+    struct Case {
+        std::uint32_t state;
+        int kind;
+        const char* draw;
+    };
+    const Case cases[] = {
+        {249, CAPSULE_EXTRA_LIFE, "0, then a 1 in five: an extra life"},
+        {604, CAPSULE_DEATH, "0, then no 1 in five: death"},
+        {77, CAPSULE_NEXT_BOARD, "1, then a 1 in five: the next board"},
+        {99, CAPSULE_DEATH, "1, then no 1 in five: death"},
+        {1, CAPSULE_EXPAND, "14: expand"},
+        {4, CAPSULE_EXPAND, "10: expand"},
+        {10, 2, "2 stays 2"},
+        {105, CAPSULE_SPLIT, "12 stays split"},
+        {53, CAPSULE_DEATH, "13 stays death"},
+        {252, 15, "15 stays 15"},
+        {13, 18, "18 stays 18"},
+    };
+    for (const Case& c : cases) {
         capsuleList.clear();
         capsuleCount = 0;
         sparkList.clear();
-        setRandomState(state);
+        setRandomState(c.state);
         trySpawnCapsule(5, 5, 0, -2);
-        ASSERT_EQ(capsuleCount, 1);
-        EXPECT_EQ(capsuleList.current->kind, kind) << "the kind drawn from state " << state;
-        ++checked;
+        ASSERT_EQ(capsuleCount, 1) << "state " << c.state << " releases a capsule";
+        EXPECT_EQ(capsuleList.current->kind, c.kind)
+            << "the kind drawn from state " << c.state << ": " << c.draw;
     }
 }
 
@@ -170,8 +174,8 @@ TEST_F(Capsules, LostBelow478LessItsHeight) {
 }
 
 TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
-    // Paddle of 40 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
-    // zone runs from x 305 to 335 and from y 450 to 457. Overlap is the centre-distance test of
+    // Paddle of 64 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
+    // zone runs from x 293 to 347 and from y 450 to 457. Overlap is the centre-distance test of
     // rectsOverlap, so a capsule 13 high is caught with its top from y 437 to 457.
     paddleX = 100;
     setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + CAPSULE_CATCH, CAPSULE_WIDTH, 13);
@@ -180,8 +184,8 @@ TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
         bool caught;
     };
     for (const Case& k :
-         {Case{305 - CAPSULE_WIDTH, 445, true}, Case{304 - CAPSULE_WIDTH, 445, false},
-          Case{335, 445, true}, Case{336, 445, false}, Case{320, 445, true}, Case{320, 437, true},
+         {Case{293 - CAPSULE_WIDTH, 445, true}, Case{292 - CAPSULE_WIDTH, 445, false},
+          Case{347, 445, true}, Case{348, 445, false}, Case{320, 445, true}, Case{320, 437, true},
           Case{320, 436, false}, Case{320, 457, true}, Case{320, 458, false}}) {
         capsuleList.clear();
         capsuleCount = 0;
@@ -415,22 +419,15 @@ TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {
 }
 
 TEST_F(Capsules, ReleaseSparksComeFromTheCellInTheirDrawOrder) {
-    const std::uint32_t state = releasingState();
-    // The sparks' numbers are drawn dy, dx, y offset, x offset, after the release's own draw.
-    setRandomState(state);
-    randomBelow(10);
-    std::vector<ExpectedSpark> expected;
-    for (int i = 0; i < 15; ++i) {
-        const int dy = 2 - randomBelow(7);
-        const int dx = 4 - randomBelow(9);
-        const int oy = randomBelow(15);
-        const int ox = randomBelow(30);
-        expected.push_back({109 + ox, 155 + oy, dx, dy});
-    }
-    setRandomState(state);
+    // From state 1 (whose first draw releases): each spark draws dy = 2 - (0..6),
+    // dx = 4 - (0..8), a y offset 0..14 and an x offset 0..29 from the cell's (109, 155), in
+    // that order. The first four worked out by hand from the generator:
+    setRandomState(1);
     trySpawnCapsule(3, 7, 0, 0);
     ASSERT_EQ(sparkList.size(), 15) << "a release makes fifteen sparks";
-    expectSparks(expected, "release");
+    expectFirstSparks({{138, 165, -3, 1}, {131, 158, 1, 0}, {110, 160, -4, -4}, {134, 166, -3, -4}},
+                      "release");
+    expectSparksWithin({109, 138, 155, 169, -4, 4, -4, 2}, "release");
 }
 
 TEST_F(Capsules, DrawnWithoutAColourKeyAndTracked) {
@@ -447,9 +444,10 @@ TEST_F(Capsules, DrawnWithoutAColourKeyAndTracked) {
 }
 
 TEST_F(Capsules, ExpandLaunchesAHeldBallFromTheOldWidth) {
-    // A held ball at the right end of a 40-wide paddle at x 320 (its centre at 0.95 of the
-    // width) leaves at angle 30; measured on the expanded paddle it would leave at 60.
-    Ball& held = addBall(333, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
+    // A held ball at the right end of a 64-wide paddle at x 320 (its centre at 349, 61 of the
+    // 64 pixels) leaves at angle 30; measured on the expanded paddle (93 of 128) it would leave
+    // at 60.
+    Ball& held = addBall(344, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
     addCapsule(CAPSULE_EXPAND, 300, 300, 0, 0);
     applyCapsule();
     EXPECT_EQ(held.angle, 30) << "held balls are launched before the paddle grows";

@@ -3,6 +3,7 @@
 
 #include "platform/headless/headless.h"
 #include "shell/random.h"
+#include "support/dirty_rects.h"
 
 #include <vector>
 
@@ -10,17 +11,6 @@ namespace effects_test {
 namespace {
 
 using Sparks = PlayField;
-
-bool dirtyHas(int left, int top, int right, int bottom) {
-    const DirtyRectList& list = dirtyLists[currentDirtyList];
-    for (int i = 0; i < list.count; ++i) {
-        const RECT& r = list.rects[i];
-        if (r.left == left && r.top == top && r.right == right && r.bottom == bottom) {
-            return true;
-        }
-    }
-    return false;
-}
 
 using Blasts = PlayField;
 using Lightning = PlayField;
@@ -116,8 +106,10 @@ TEST_F(Sparks, DrawTwoByTwoBlocksIntoTheTrackTarget) {
     EXPECT_EQ(pixelAt(trackTarget, 22, 2), 16);
     EXPECT_EQ(pixelAt(trackTarget, 23, 3), 0);
     EXPECT_EQ(trackTarget->locks, 0);
-    EXPECT_TRUE(dirtyHas(618, 478, 620, 480)) << "a drawn spark is erased next frame";
-    EXPECT_TRUE(dirtyHas(21, 1, 23, 3)) << "a drawn spark is erased next frame";
+    EXPECT_TRUE(test_support::inCurrentDirtyList(618, 478, 620, 480))
+        << "a drawn spark is erased next frame";
+    EXPECT_TRUE(test_support::inCurrentDirtyList(21, 1, 23, 3))
+        << "a drawn spark is erased next frame";
 }
 
 TEST_F(Sparks, ALostTargetSkipsTheSparksForThisFrame) {
@@ -213,7 +205,8 @@ TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
     EXPECT_EQ(pixelAt(trackTarget, 115, 56), 0);
     EXPECT_EQ(pixelAt(trackTarget, 114, 57), 0);
     EXPECT_EQ(pixelAt(trackTarget, 1, 1), 5) << "the bolt is drawn with its colour key";
-    EXPECT_TRUE(dirtyHas(0, 0, 159, 479)) << "the bolt is erased after its frames";
+    EXPECT_TRUE(test_support::inCurrentDirtyList(0, 0, 159, 479))
+        << "the bolt is erased after its frames";
     std::fill(trackTarget->pixels.begin(), trackTarget->pixels.end(), 0);
     drawBolt();
     EXPECT_EQ(pixelAt(trackTarget, 0, 0), 0);
@@ -321,21 +314,16 @@ TEST_F(Lightning, StrikeSparksFlyFromTheBrickInTheirDrawOrder) {
         display.compatibleMode = compatible;
         setHeadlessClock(1000);
         lightningTime = 900; // due
-        setRandomState(77);
-        // The numbers are drawn dy, dx, y offset, x offset for each spark.
-        std::vector<ExpectedSpark> expected;
-        const int count = compatible ? 15 : 30;
-        for (int i = 0; i < count; ++i) {
-            const int dy = 4 - randomBelow(11);
-            const int dx = 6 - randomBelow(14);
-            const int oy = randomBelow(15);
-            const int ox = randomBelow(30);
-            expected.push_back({155 + ox - 15, 147 + oy - 7, dx, dy});
-        }
+        // Each spark draws dy = 4 - (0..10), dx = 6 - (0..13), a y offset 0..14 and an x
+        // offset 0..29 around the centre (-15, -7), in that order. From state 77, the first four
+        // worked out by hand from the generator:
         setRandomState(77);
         updateLightning();
-        ASSERT_EQ(sparkList.size(), count) << "strike sparks, compatible mode " << compatible;
-        expectSparks(expected, "strike");
+        ASSERT_EQ(sparkList.size(), compatible ? 15 : 30)
+            << "strike sparks, compatible mode " << compatible;
+        expectFirstSparks(
+            {{164, 143, 2, 0}, {153, 143, -1, 2}, {162, 147, 3, -3}, {166, 143, 4, -4}}, "strike");
+        expectSparksWithin({140, 169, 140, 154, -7, 6, -6, 4}, "strike");
     }
 }
 

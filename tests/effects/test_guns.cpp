@@ -56,7 +56,7 @@ TEST_F(Guns, BulletsClimbEightPixelsAndLeaveAtTheTop) {
 }
 
 TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
-    // The guns of a 40-wide paddle at x 320 fire over columns 9 and 10; both columns hold
+    // The guns of a 64-wide paddle at x 320 fire over columns 9 and 10; both columns hold
     // one-hit bricks in rows 0 to 9 and the rest of the board is empty.
     struct Case {
         int through;
@@ -130,8 +130,8 @@ using GunSounds = PlayFieldWithSound;
 
 TEST_F(GunSounds, AShotIsHeardAtTheRightGun) {
     fireGuns();
-    // The right bullet starts at x 335: pan trunc(335 x 1.5625 - 500).
-    EXPECT_EQ(heard(), "stop 17 pan 0 vol 0, play 17 pan 23 vol 0") << "the gunfire";
+    // The right bullet starts at x 345: pan trunc(345 x 1.5625 - 500).
+    EXPECT_EQ(heard(), "stop 17 pan 0 vol 0, play 17 pan 39 vol 0") << "the gunfire";
 }
 
 } // namespace

@@ -9,7 +9,6 @@ moved at a chosen frame.
 """
 import json
 import os
-import struct
 import subprocess
 import sys
 
@@ -67,92 +66,56 @@ def frames(count, prefix):
     return out
 
 
-def sprite_size(index):
-    with open(os.path.join(DATA, "mball2.sbk"), "rb") as f:
-        raw = f.read()
-    count = struct.unpack_from("<i", raw, 0)[0]
-    pos = 4
-    for k in range(1, count + 1):
-        width, height = struct.unpack_from("<ii", raw, pos)
-        if k == index:
-            return width, height
-        pos += 13 + width * height
-    fail(f"sprite {index} missing")
-
-
-def float32(x):
-    return struct.unpack("<f", struct.pack("<f", x))[0]
-
-
-def launch_angle(f):
-    if f <= 0.07:
-        return 150
-    g = float32(f)
-    for limit, angle in ((0.2, 135), (0.35, 120), (0.5, 105), (0.65, 75), (0.8, 60),
-                         (0.93, 45)):
-        if g <= limit:
-            return angle
-    return 30
-
-
-def overlaps(l1, t1, r1, b1, l2, t2, r2, b2):
-    def half(v):
-        return int(v / 2)
-    w1, h1, w2, h2 = r1 - l1, b1 - t1, r2 - l2, b2 - t2
-    dx = abs((l1 + half(w1)) - (l2 + half(w2)))
-    dy = abs((t1 + half(h1)) - (t2 + half(h2)))
-    if half(w1 + w2) >= dx and half(h1 + h2) >= dy:
-        return True
-    return dx < half(w1) and dy < half(h1)
-
-
 def sounds_in(dump, frame, slot, op="play"):
     return [s for s in dump["sounds"] if s["frame"] == frame and s["slot"] == slot and s["op"] == op]
+
+
+# The launched ball of the zones' board comes down to the paddle's line in frame 231 at x 541
+# (its centre at 546), from (540, 436) to (541, 440), with the paddle 64 wide: seen in a watched
+# run and kept, so that the zones below are literal. A change of the game's course before the
+# landing fails the check first.
+LANDING_FRAME = 231
+BALL_BEFORE, BALL_LANDING = (540, 436), (541, 440)
+# Where the paddle's centre stands (the mouse's x) for the ball's centre to meet it 2, 4, ...
+# pixels from the paddle's left end, and the angle the zones give that fraction of its 64
+# pixels: up to 0.07 150, to 0.2 135, to 0.35 120, to 0.5 105, to 0.65 75, to 0.8 60, to 0.93
+# 45, beyond 30.
+ZONES = [(576, 2, 150), (574, 4, 150), (568, 10, 135), (565, 13, 120), (559, 19, 120),
+         (549, 29, 105), (546, 32, 105), (543, 35, 75), (533, 45, 60), (527, 51, 60),
+         (524, 54, 45), (518, 60, 30), (516, 62, 30)]
 
 
 def check_zones():
     """A ball met by the paddle at each zone leaves at that zone's angle and velocity."""
     write_boards({0: {(19, 0): 1}})
-    ball_w, ball_h = sprite_size(1)
     # The held ball launches from where it lay before the paddle moved: leave the paddle alone
     # until the ball is on its way.
     launch = ["click left", "run 5"]
-    watch = run(ENTER_GAME + launch + frames(300, "w"), "watch")
-    landing = None
-    for i in range(300):
-        d = watch[f"w{i}.json"]
-        if not d["balls"]:
-            break
+    watch = run(ENTER_GAME + launch + [f"at {LANDING_FRAME} dump before.json",
+                                       f"at {LANDING_FRAME + 1} dump landing.json", "run 1"],
+                "watch")
+    seen = [(d["frame"], d["paddle"]["width"], [(b["x"], b["y"], b["dy"] > 0, b["held"])
+                                                for b in d["balls"]])
+            for d in (watch["before.json"], watch["landing.json"])]
+    wanted = [(LANDING_FRAME - 1, 64, [BALL_BEFORE + (True, 0)]),
+              (LANDING_FRAME, 64, [BALL_LANDING + (True, 0)])]
+    if seen != wanted:
+        fail(f"the launched ball's way down changed: {seen}, not {wanted}")
+    centre = BALL_LANDING[0] + 5
+    for paddle, offset, expected in ZONES:
+        if centre - (paddle - 32) != offset:
+            fail(f"the zone table is inconsistent at paddle {paddle}")
+        lines = ENTER_GAME + launch + [f"mouse {centre} 300", f"at {LANDING_FRAME} mouse {paddle} 300",
+                                       "run 1", "dump z.json"]
+        d = run(lines, f"zone{paddle}")["z.json"]
         b = d["balls"][0]
-        width = d["paddle"]["width"]
-        centre = b["x"] + ball_w // 2
-        if b["held"] == 0 and b["dy"] > 0 and overlaps(
-                centre - width // 2, PADDLE_Y, centre + width // 2, PADDLE_Y + 7,
-                b["x"], b["y"], b["x"] + ball_w, b["y"] + ball_h):
-            landing = (d["frame"], b["x"], width)
-            break
-    if landing is None:
-        fail("the launched ball never came down to the paddle line")
-    frame, x, width = landing
-    centre = x + ball_w // 2
-    seen = set()
-    for f in (0.03, 0.07, 0.15, 0.2, 0.3, 0.45, 0.5, 0.55, 0.7, 0.8, 0.85, 0.93, 0.97):
-        paddle = round(centre + width / 2 - f * width)
-        left = paddle - width // 2
-        expected = launch_angle((centre - left) / width)
-        seen.add(expected)
-        lines = ENTER_GAME + launch + [f"mouse {centre} 300", f"at {frame} mouse {paddle} 300",
-                              "run 1", "dump z.json"]
-        d = run(lines, f"zone{f}")["z.json"]
-        b = d["balls"][0]
-        if d["frame"] != frame or b["angle"] != expected or (b["dx"], b["dy"]) != VELOCITY[expected]:
-            fail(f"f={f}: frame {d['frame']} (want {frame}), angle {b['angle']} dx {b['dx']} "
+        where = f"ball met {offset} of 64 from the paddle's left end"
+        if d["frame"] != LANDING_FRAME or b["angle"] != expected or (b["dx"], b["dy"]) != VELOCITY[expected]:
+            fail(f"{where}: frame {d['frame']} (want {LANDING_FRAME}), angle {b['angle']} dx {b['dx']} "
                  f"dy {b['dy']} (want {expected} {VELOCITY[expected]})")
         slot = SOUND_SWORDSWI if expected in (30, 150) else SOUND_BOING
-        if not sounds_in(d, frame, slot):
-            fail(f"f={f}: no sound {slot} in frame {frame}: {d['sounds'][-6:]}")
-    if seen != set(VELOCITY):
-        fail(f"zones reached: {sorted(seen)}")
+        if not sounds_in(d, LANDING_FRAME, slot):
+            fail(f"{where}: no sound {slot} in frame {LANDING_FRAME}: {d['sounds'][-6:]}")
 
 
 def check_play():

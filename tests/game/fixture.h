@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/headless_display.h"
+#include "support/play_field_sizes.h"
 #include "support/sound_calls.h"
 
 #include "game/balls.h"
@@ -40,9 +41,11 @@ using test_support::createSurface;
 using test_support::fillSurface;
 using test_support::pixelAt;
 
+// The ball rules' literal cases are worked out for a ball of 8 (the data set's is 10, as the
+// effects' fixture has it): the size only moves the edges those cases name.
 constexpr int BALL_SIZE = 8;
-constexpr int BASE_WIDTH = 64;
-constexpr int PADDLE_HEIGHT = 14;
+using test_support::BASE_WIDTH;
+using test_support::PADDLE_HEIGHT;
 // Every brick sprite is filled with its index, so a cell shows which sprite drew it.
 constexpr int PICTURE_COLOUR = 250;
 

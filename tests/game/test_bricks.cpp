@@ -222,7 +222,8 @@ TEST_F(Bricks, ExplosionClearsIndestructibleWithoutCounting) {
 
 TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
     // The row above (centre, left, right), the row below likewise, then left and right; a
-    // neighbour off the grid's sides, above row 0 or below row 19 is left out.
+    // neighbour off the grid's sides, above row 0 or below row 19 is left out, and one on row 0
+    // or row 19 is not.
     using Cells = std::vector<std::pair<int, int>>;
     struct Case {
         int column, row;
@@ -235,6 +236,9 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
         {0, 10, {{0, 9}, {1, 9}, {0, 11}, {1, 11}, {1, 10}}},
         {19, 10, {{19, 9}, {18, 9}, {19, 11}, {18, 11}, {18, 10}}},
         {0, 19, {{0, 18}, {1, 18}, {1, 19}}},
+        // One row in from the top and the bottom: the first and the last row are reached.
+        {7, 1, {{7, 0}, {6, 0}, {8, 0}, {7, 2}, {6, 2}, {8, 2}, {6, 1}, {8, 1}}},
+        {7, 18, {{7, 17}, {6, 17}, {8, 17}, {7, 19}, {6, 19}, {8, 19}, {6, 18}, {8, 18}}},
         {19, 19, {{19, 18}, {18, 18}, {18, 19}}},
     };
     // Bricks on every board of the set too, so that a neighbour taken from beyond the grid's

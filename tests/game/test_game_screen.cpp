@@ -4,6 +4,8 @@
 #include "audio/sound.h"
 #include "platform/headless/headless.h"
 #include "shell/clock.h"
+#include "support/dirty_rects.h"
+#include "support/fades.h"
 #include "video/pcx.h"
 
 #include <unistd.h>
@@ -46,30 +48,19 @@ TEST_F(GameScreen, PausedFrameMovesNothing) {
 
 TEST_F(GameScreen, PauseAndResumeFadeOutAndInByTensEveryFrame) {
     // Pausing fades the whole palette out by 10 a frame, paints, and fades it in the same way;
-    // resuming does the same. Colour 0 is the brightest, so a fade that left it out would end
-    // sooner.
-    const auto setPalettes = [] {
+    // resuming does the same. Colour 0 is the brightest (255, the others 90), so a fade that
+    // left it out, or moved by another step, would take another number of frames.
+    for (int resume : {0, 1}) {
         for (int i = 0; i < 256; ++i) {
             const std::uint8_t v = i == 0 ? 255 : 90;
             currentPalette[i] = PALETTEENTRY{v, v, v, 0};
             targetPalette[i] = PALETTEENTRY{v, v, v, 0};
         }
-    };
-    for (int resume : {0, 1}) {
-        setPalettes();
-        setHeadlessClock(30000);
-        paused = 1 - resume;
-        fadePalette(1, 10, 0, 255, FADE_OUT);
-        paintCurrentScreen();
-        fadePalette(1, 10, 0, 255, FADE_IN);
-        const std::uint32_t expected = currentTimeMs() - 30000;
-        ASSERT_GT(expected, 26u * 1000 / 70) << "two fades of 26 frames or more take time";
-        setPalettes();
-        setHeadlessClock(30000);
+        test_support::startClockOnAFrame();
         paused = resume;
         game::onKey('P');
         EXPECT_EQ(paused, 1 - resume);
-        EXPECT_EQ(currentTimeMs() - 30000, expected)
+        EXPECT_EQ(test_support::framesWaited(), 2 * test_support::fadeFrames(255, 10))
             << (resume == 1 ? "resuming" : "pausing")
             << " fades all 256 colours out and in by 10 every frame";
         EXPECT_EQ(currentPalette[0].peRed, 255) << "the palette is whole again";
@@ -588,14 +579,9 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
                 << what << " starts 14 rows above the paddle";
         }
         // The recorded rectangle starts at the copy and is a whole paddle wide.
-        const DirtyRectList& list = dirtyLists[currentDirtyList];
-        bool recorded = false;
-        for (int i = 0; i < list.count; ++i) {
-            const RECT& r = list.rects[i];
-            recorded = recorded || (r.left == left + k.inset && r.top == 436 &&
-                                    r.right == left + k.inset + k.width && r.bottom == 450);
-        }
-        EXPECT_TRUE(recorded) << what << " is recorded from its left end, a paddle wide, 14 high";
+        EXPECT_TRUE(
+            test_support::inCurrentDirtyList(left + k.inset, 436, left + k.inset + k.width, 450))
+            << what << " is recorded from its left end, a paddle wide, 14 high";
     }
 }
 

@@ -5,6 +5,8 @@
 #include "fixture.h"
 
 #include "platform/headless/headless.h"
+#include "support/dirty_rects.h"
+#include "support/fades.h"
 #include "support/sound_calls.h"
 
 #include <cmath>
@@ -14,33 +16,9 @@ namespace {
 
 using Level = GameTest;
 
-// Whether the rectangle is marked in both buffers' dirty lists.
-bool dirtyHas(int left, int top, int right, int bottom) {
-    for (const DirtyRectList& list : dirtyLists) {
-        bool found = false;
-        for (int i = 0; i < list.count; ++i) {
-            const RECT& r = list.rects[i];
-            found =
-                found || (r.left == left && r.top == top && r.right == right && r.bottom == bottom);
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The virtual clock set on a frame period's start at 60 Hz, so that waits count whole periods.
-constexpr std::uint32_t ALIGNED_MS = 8333;
-
-void startClockOnAFrame() {
-    setHeadlessRefreshRate(60);
-    setHeadlessClock(ALIGNED_MS);
-}
-
-int framesWaited() {
-    return static_cast<int>(std::lround((timeGetTime() - ALIGNED_MS) * 60 / 1000.0));
-}
+using test_support::fadeFrames;
+using test_support::framesWaited;
+using test_support::startClockOnAFrame;
 
 void fillPalette(PALETTEENTRY* palette, PALETTEENTRY colour) {
     for (int i = 0; i < 256; ++i) {
@@ -63,7 +41,7 @@ TEST_F(Level, PanelErasesTheRoomOfEveryDigit) {
     scoreShown = 999999;
     updateScorePanel();
     EXPECT_EQ(scoreShown, 1234567);
-    EXPECT_TRUE(dirtyHas(20, 0, 20 + 35 * 7, 32));
+    EXPECT_TRUE(test_support::inBothDirtyLists(20, 0, 20 + 35 * 7, 32));
     EXPECT_EQ(pixelAt(display.backgroundSurface, 264, 31), PICTURE_COLOUR);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 265, 31), 7);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 19, 10), 7);
@@ -127,7 +105,7 @@ TEST_F(Level, LifeIconsFillTwoRows) {
     EXPECT_EQ(pixelAt(bg, 598 - 22 * 10 + 1, 3), PICTURE_COLOUR);
     EXPECT_EQ(pixelAt(bg, 598 + 1, 15), LIVES_ICON_SPRITE);
     EXPECT_EQ(pixelAt(bg, 576 + 1, 15), PICTURE_COLOUR);
-    EXPECT_TRUE(dirtyHas(620 - 22 * 11, 0, 620, 16));
+    EXPECT_TRUE(test_support::inBothDirtyLists(620 - 22 * 11, 0, 620, 16));
 }
 
 TEST_F(Level, LivesAreCappedAtTwenty) {
@@ -139,7 +117,8 @@ TEST_F(Level, LivesAreCappedAtTwenty) {
     const IDirectDrawSurface* bg = display.backgroundSurface;
     EXPECT_EQ(pixelAt(bg, 598 - 22 * 8 + 1, 15), LIVES_ICON_SPRITE) << "ninth icon, second row";
     EXPECT_EQ(pixelAt(bg, 598 - 22 * 9 + 1, 15), PICTURE_COLOUR) << "no tenth in the second row";
-    EXPECT_TRUE(dirtyHas(620 - 22 * 11, 0, 620, 16)) << "the life icons' room, both buffers";
+    EXPECT_TRUE(test_support::inBothDirtyLists(620 - 22 * 11, 0, 620, 16))
+        << "the life icons' room, both buffers";
 }
 
 TEST_F(Level, LostLifeGreysThePaletteAndKeepsTheBoard) {
@@ -276,8 +255,8 @@ TEST_F(Level, LeavingFadesOutUnlessTheLevelIsAlreadyOver) {
         int frames;
         int shown;
     };
-    // From full brightness a fade by steps of 6 takes 43 changing passes and the final one.
-    for (const Case& k : {Case{0, 44, 0}, Case{1, 0, 255}}) {
+    // Leaving fades the whole palette from full brightness to black by steps of 6.
+    for (const Case& k : {Case{0, fadeFrames(255, 6), 0}, Case{1, 0, 255}}) {
         fillPalette(currentPalette, PALETTEENTRY{255, 255, 255, 0});
         levelOver = k.levelOver;
         startClockOnAFrame();
@@ -410,15 +389,39 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     EXPECT_EQ(paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
     EXPECT_EQ(paddleSprite, PADDLE_SPRITE);
     EXPECT_EQ(paddleY, PADDLE_Y);
-    EXPECT_EQ(paddleHitX + paddleHitY, 0);
-    EXPECT_EQ(capsuleCount + bulletCount + clickedThisFrame, 0);
-    EXPECT_EQ(paletteCycleTime, 0u);
-    EXPECT_EQ(lightningTime + boltFrames, 0) << "the lightning starts disarmed";
-    EXPECT_EQ(electricNextTime + electricSprite + electricWidth, 0u) << "no arc";
-    EXPECT_EQ(gunsOn + catchOn + throughOn + dropBricksArmed, 0) << "effects end with the level";
-    EXPECT_EQ(slowDownPending + speedUpPending + altBallPending + splitPending + fireballPending, 0)
-        << "pending ball effects end with the level";
-    EXPECT_EQ(levelOver + levelCompleted, 0);
+    // Each one on its own: a sum would let a value left at 1 and another at -1 pass.
+    struct Cleared {
+        const char* name;
+        long long value;
+        const char* rule;
+    };
+    const Cleared cleared[] = {
+        {"paddleHitX", paddleHitX, "no paddle hit carries over"},
+        {"paddleHitY", paddleHitY, "no paddle hit carries over"},
+        {"capsuleCount", capsuleCount, "no capsule carries over"},
+        {"bulletCount", bulletCount, "no bullet carries over"},
+        {"clickedThisFrame", clickedThisFrame, "no click carries over"},
+        {"paletteCycleTime", paletteCycleTime, "the palette cycle starts again"},
+        {"lightningTime", lightningTime, "the lightning starts disarmed"},
+        {"boltFrames", boltFrames, "the lightning starts disarmed"},
+        {"electricNextTime", electricNextTime, "no arc"},
+        {"electricSprite", electricSprite, "no arc"},
+        {"electricWidth", electricWidth, "no arc"},
+        {"gunsOn", gunsOn, "effects end with the level"},
+        {"catchOn", catchOn, "effects end with the level"},
+        {"throughOn", throughOn, "effects end with the level"},
+        {"dropBricksArmed", dropBricksArmed, "effects end with the level"},
+        {"slowDownPending", slowDownPending, "pending ball effects end with the level"},
+        {"speedUpPending", speedUpPending, "pending ball effects end with the level"},
+        {"altBallPending", altBallPending, "pending ball effects end with the level"},
+        {"splitPending", splitPending, "pending ball effects end with the level"},
+        {"fireballPending", fireballPending, "pending ball effects end with the level"},
+        {"levelOver", levelOver, "a new level is not over"},
+        {"levelCompleted", levelCompleted, "a new level is not over"},
+    };
+    for (const Cleared& c : cleared) {
+        EXPECT_EQ(c.value, 0) << c.name << ": " << c.rule;
+    }
     ASSERT_EQ(ballList.size(), 1) << "one ball";
     EXPECT_EQ(ballCount, 1) << "one ball";
     EXPECT_EQ(ballList.head->held, 1) << "the ball rests on the paddle";

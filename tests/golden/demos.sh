@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kept demos: each NAME.demo must replay with `pelloid-headless --demo` to its recorded final
-# state. A demo pins the data set it was recorded with and every rule of the game, so a
-# deliberate change of either needs the demos recorded again: with UPDATE=1 each NAME.demo is
+# state. A demo refuses any data set but the one it was recorded with and pins the rules its
+# game reaches, so a deliberate change of either needs the demos recorded again: with UPDATE=1 each NAME.demo is
 # recorded anew from NAME.demo-script (a runner script, start clock 4242, a fresh copy of the
 # data set without a high-score file) instead of being checked.
 set -euo pipefail

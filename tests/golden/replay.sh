@@ -4,6 +4,29 @@
 set -euo pipefail
 source "$(dirname "$0")/../e2e/scratch.bash" "$@"
 golden="$(cd "$(dirname "$0")" && pwd)"
+# A failed replay's pictures are kept beside the data set, in the build folder.
+kept="$(cd "$(dirname "$data")" && pwd)/golden-failures"
+rm -rf "$kept"
+
+# Keeps the actual and the expected screenshot and a difference image of a failed replay, and
+# names them.
+keep_pictures() { # name
+  local name="$1"
+  mkdir -p "$kept"
+  cp "$work/$name.png" "$kept/$name.actual.png"
+  echo "  actual:     $kept/$name.actual.png"
+  if [ ! -f "$golden/$name.png" ]; then
+    echo "  no expected picture ($golden/$name.png) to compare with"
+    return
+  fi
+  cp "$golden/$name.png" "$kept/$name.expected.png"
+  echo "  expected:   $kept/$name.expected.png"
+  if [ "$(sha256sum <"$golden/$name.png" | cut -d' ' -f1)" != "$(cat "$golden/$name.png.sha256")" ]; then
+    echo "  (the expected picture is not the one $name.png.sha256 names: it is stale)"
+  fi
+  echo "  difference: $kept/$name.difference.png ($(python3 "$golden/picture_diff.py" \
+    "$kept/$name.expected.png" "$kept/$name.actual.png" "$kept/$name.difference.png"))"
+}
 
 failures=0
 for script in "$golden"/*.script; do
@@ -37,6 +60,7 @@ PY
   sha256sum <"$work/$name.png" | cut -d' ' -f1 >"$work/$name.png.sha256"
   if [ "${UPDATE:-0}" = 1 ]; then
     cp "$work/$name.json" "$work/$name.png.sha256" "$golden/"
+    cp "$work/$name.png" "$golden/$name.png"
     echo "updated $name"
     continue
   fi
@@ -45,12 +69,19 @@ PY
     # Only the first lines of each difference are shown; every differing replay is still
     # reported, since a failing pipe must not end the run here.
     diff <(tr ',' '\n' <"$golden/$name.json") <(tr ',' '\n' <"$work/$name.json") | head -20 || true
+    mkdir -p "$kept"
+    cp "$work/$name.json" "$kept/$name.actual.json"
+    echo "  actual dump: $kept/$name.actual.json (expected: $golden/$name.json)"
     failures=$((failures + 1))
   fi
   if ! cmp -s "$work/$name.png.sha256" "$golden/$name.png.sha256"; then
     echo "FAIL: $name: the final screenshot differs"
+    keep_pictures "$name"
     failures=$((failures + 1))
   fi
 done
-[ "$failures" = 0 ] || exit 1
+if [ "$failures" != 0 ]; then
+  echo "A deliberate change of a rule, the data set or the dump? scripts/update-golden.sh writes the expectations again."
+  exit 1
+fi
 echo ok

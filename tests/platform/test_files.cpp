@@ -174,70 +174,54 @@ class PlayerFiles : public ::testing::Test {
 
 const char* const BOTH_FILES[] = {TABLE, BOARDS};
 
-TEST_F(PlayerFiles, AFileOfAnotherPlayerIsNeverTaken) {
-    if (!runningAsRoot()) {
-        GTEST_SKIP() << "a file owned by another user can only be made by root";
-    }
-    for (const char* file : BOTH_FILES) {
-        SCOPED_TRACE(file);
-        const std::string home = folder(std::string("theirs-") + file);
-        const std::string path = home + "/" + file;
-        put(path, oldContents(file), 0644, 0, 0);
-        asPlayer(home, saveOf(file));
-        EXPECT_EQ(readFile(path), oldContents(file))
-            << "a file the player may not write is never rewritten";
-        EXPECT_EQ(statusOf(path).st_uid, 0u) << "the file stays its owner's";
-        EXPECT_EQ(namesIn(home), std::vector<std::string>{file});
-    }
-}
-
-TEST_F(PlayerFiles, AWriteProtectedFileIsNeverRewritten) {
-    for (const char* file : BOTH_FILES) {
-        SCOPED_TRACE(file);
-        const std::string home = folder(std::string("protected-") + file);
-        const std::string path = home + "/" + file;
-        put(path, oldContents(file), 0444);
-        asPlayer(home, saveOf(file));
-        EXPECT_EQ(readFile(path), oldContents(file)) << "a write-protected file is never rewritten";
-        EXPECT_EQ(statusOf(path).st_mode & 07777, 0444u);
-        EXPECT_EQ(namesIn(home), std::vector<std::string>{file});
-    }
-}
-
-TEST_F(PlayerFiles, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
-    for (const char* file : BOTH_FILES) {
-        SCOPED_TRACE(file);
-        const std::string home = folder(std::string("sealed-") + file);
-        const std::string path = home + "/" + file;
-        put(path, oldContents(file), 0640);
-        const ino_t inode = statusOf(path).st_ino;
-        ASSERT_EQ(chmod(home.c_str(), 0555), 0);
-        EXPECT_EQ(asPlayer(home, saveOf(file)), PlayerResult::True);
-        EXPECT_TRUE(holdsTheSave(file, readFile(path)))
-            << "a writable file is saved whatever its folder";
-        EXPECT_EQ(statusOf(path).st_ino, inode);
-        EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
-    }
-}
-
-TEST_F(PlayerFiles, AFileSharedByAnotherPlayerStaysTheirs) {
-    if (!runningAsRoot()) {
-        GTEST_SKIP() << "a file owned by another user can only be made by root";
-    }
-    // Open to everyone but owned by root: a new file could not be given back to root, so the
-    // save goes into the file itself.
-    for (const char* file : BOTH_FILES) {
-        SCOPED_TRACE(file);
-        const std::string home = folder(std::string("shared-") + file);
-        const std::string path = home + "/" + file;
-        put(path, oldContents(file), 0666, 0, 0);
-        EXPECT_EQ(asPlayer(home, saveOf(file)), PlayerResult::True);
-        EXPECT_TRUE(holdsTheSave(file, readFile(path)));
-        const struct stat st = statusOf(path);
-        EXPECT_EQ(st.st_uid, 0u);
-        EXPECT_EQ(st.st_gid, 0u);
-        EXPECT_EQ(st.st_mode & 07777, 0666u);
-        EXPECT_EQ(namesIn(home), std::vector<std::string>{file});
+TEST_F(PlayerFiles, AFileIsSavedInPlaceOnlyWhenThePlayerMayWriteIt) {
+    // Whatever happens, the file keeps its owner, its mode and its place, and no other file
+    // appears beside it. A file open to everyone but owned by root is saved into: a new file
+    // could not be given back to root.
+    struct Case {
+        const char* what;
+        bool root;         // owned by root, not by the player
+        mode_t mode;       // the file's
+        mode_t folderMode; // the folder's, 0 as made
+        bool saved;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {"theirs", true, 0644, 0, false, "a file of another player is never taken"},
+        {"protected", false, 0444, 0, false, "a write-protected file is never rewritten"},
+        {"sealed", false, 0640, 0555, true, "a writable file is saved whatever its folder"},
+        {"shared", true, 0666, 0, true,
+         "a file shared by another player is saved and stays theirs"},
+    };
+    for (const Case& c : cases) {
+        if (c.root && !runningAsRoot()) {
+            continue; // a file owned by another user can only be made by root
+        }
+        for (const char* file : BOTH_FILES) {
+            SCOPED_TRACE(std::string(c.what) + " " + file + ": " + c.rule);
+            const std::string home = folder(std::string(c.what) + "-" + file);
+            const std::string path = home + "/" + file;
+            const uid_t owner = c.root ? 0 : playerUid();
+            const gid_t group = c.root ? 0 : playerGid();
+            put(path, oldContents(file), c.mode, owner, group);
+            const ino_t inode = statusOf(path).st_ino;
+            if (c.folderMode != 0) {
+                ASSERT_EQ(chmod(home.c_str(), c.folderMode), 0);
+            }
+            const PlayerResult result = asPlayer(home, saveOf(file));
+            if (c.saved) {
+                EXPECT_EQ(result, PlayerResult::True) << c.rule;
+                EXPECT_TRUE(holdsTheSave(file, readFile(path))) << c.rule;
+            } else {
+                EXPECT_EQ(readFile(path), oldContents(file)) << c.rule;
+            }
+            const struct stat st = statusOf(path);
+            EXPECT_EQ(st.st_uid, owner) << "the file stays its owner's";
+            EXPECT_EQ(st.st_gid, group) << "the file stays its owner's";
+            EXPECT_EQ(st.st_mode & 07777, c.mode) << "the file keeps its mode";
+            EXPECT_EQ(st.st_ino, inode) << "the file stays where it is";
+            EXPECT_EQ(namesIn(home), std::vector<std::string>{file}) << "no file beside it";
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/game_screen.h"
 #include "screens_fixture.h"
 #include "shell/clock.h"
+#include "support/dirty_rects.h"
 
 #include <cstring>
 
@@ -33,6 +34,18 @@ class HighScoreTest : public ScreenTest {
             std::memcpy(name.data(), text.data(), text.size());
             out.insert(out.end(), name.begin(), name.end());
             putInt32(out, scores[static_cast<std::size_t>(i)]);
+        }
+        return out;
+    }
+
+    // The file the table as it stands must be written as: each row's whole 40-byte name field
+    // (what follows a moved name's terminator included), then its score in four bytes, lowest
+    // first.
+    static Bytes fileOfTable() {
+        Bytes out;
+        for (const HighScoreEntry& e : highScoreTable.entries) {
+            out.insert(out.end(), e.name, e.name + HIGH_SCORE_NAME_SIZE);
+            putInt32(out, e.score);
         }
         return out;
     }
@@ -81,11 +94,11 @@ TEST_F(HighScoreTest, DefaultTableIsWrittenWhenNoFileExists) {
     EXPECT_EQ(nameOf(13), nameOf(10));
     EXPECT_EQ(nameOf(14), nameOf(10));
 
-    Bytes image(HIGH_SCORE_FILE_SIZE);
-    highScoreFileImage(image.data());
-    EXPECT_EQ(readFile("score.dat"), image);
-    EXPECT_EQ(image[40], 150); // little-endian score after the 40-byte name
-    EXPECT_EQ(image[41], 0);
+    const Bytes file = readFile("score.dat");
+    ASSERT_EQ(file.size(), 660u) << "the score file is 15 rows of 44 bytes";
+    EXPECT_EQ(file, fileOfTable()) << "the default table is written as it stands";
+    EXPECT_EQ(file[40], 150) << "a score is little-endian after the 40-byte name";
+    EXPECT_EQ(file[41], 0) << "a score is little-endian after the 40-byte name";
 }
 
 TEST_F(HighScoreTest, AnExistingFileIsNotReplacedByTheDefaults) {
@@ -170,9 +183,8 @@ TEST_F(HighScoreTest, InsertionOrderWithTiesAndTheLastRow) {
             EXPECT_EQ(nameOf(i), name) << c.score << " row " << i;
             EXPECT_EQ(highScoreTable.entries[i].score, expected) << c.score << " row " << i;
         }
-        Bytes image(HIGH_SCORE_FILE_SIZE);
-        highScoreFileImage(image.data());
-        EXPECT_EQ(readFile("score.dat"), image) << c.score;
+        EXPECT_EQ(readFile("score.dat"), fileOfTable())
+            << "the table with " << c.score << " in it is written back";
     }
 }
 
@@ -489,15 +501,8 @@ TEST_F(HighScoreTest, TypedNameAndItsBlinkingCursor) {
             << "the cursor one pixel after the name, blinking every 300 ms, at " << s.at << " ms";
         // The strip is marked in the list of the buffer just drawn, which the flip has
         // made the other one.
-        bool marked = false;
-        for (const DirtyRectList& list : dirtyLists) {
-            for (int i = 0; i < list.count; ++i) {
-                const RECT& r = list.rects[i];
-                marked =
-                    marked || (r.left == 0 && r.top == 210 && r.right == 639 && r.bottom == 234);
-            }
-        }
-        EXPECT_TRUE(marked) << "the name strip is marked for wiping";
+        EXPECT_TRUE(test_support::inEitherDirtyList(0, 210, 639, 234))
+            << "the name strip is marked for wiping";
         if (HasFailure()) {
             break;
         }

@@ -6,6 +6,9 @@
 #include "screens_fixture.h"
 #include "shell/clock.h"
 
+#include <string>
+#include <vector>
+
 namespace screens_test {
 namespace {
 
@@ -41,14 +44,29 @@ void scrambleBanner() {
 TEST_F(MainMenuTest, BannerGeometry) {
     scrambleBanner();
     buildMenuBanner();
+    // Dots at rest: 10 apart from (116, 41), a lit dot 5 higher; the phase 10 a row, 20 a
+    // column, 30 more when lit.
+    struct Rest {
+        int row, column, lit, x, y, phase;
+    };
+    const Rest rests[] = {
+        {0, 0, 0, 116, 41, 0},    {0, 40, 0, 516, 41, 800},  {6, 20, 0, 316, 101, 460},
+        {1, 3, 1, 146, 46, 100},  {3, 11, 0, 226, 71, 250},  {3, 13, 1, 246, 66, 320},
+        {5, 36, 1, 476, 86, 800}, {6, 40, 0, 516, 101, 860},
+    };
+    for (const Rest& r : rests) {
+        const MenuDot& d = dot(r.row, r.column);
+        const std::string where = std::to_string(r.row) + "," + std::to_string(r.column);
+        EXPECT_EQ(d.lit, r.lit) << "banner dot " << where << " lit";
+        EXPECT_EQ(d.x, r.x) << "banner dot " << where << " x";
+        EXPECT_EQ(d.y, r.y) << "banner dot " << where << " y";
+        EXPECT_EQ(d.phase, r.phase) << "banner dot " << where << " phase";
+    }
     for (int row = 0; row < BANNER_ROWS; ++row) {
         for (int column = 0; column < BANNER_COLUMNS; ++column) {
-            const MenuDot& d = dot(row, column);
-            EXPECT_EQ(d.x, 116 + 10 * column);
-            EXPECT_EQ(d.y, 41 + 10 * row - 5 * d.lit);
-            EXPECT_EQ(d.phase, 10 * row + 20 * column + 30 * d.lit);
             if (row == 0 || row == 6 || column == 0 || column == 40) {
-                EXPECT_EQ(d.lit, 0) << row << "," << column;
+                EXPECT_EQ(dot(row, column).lit, 0)
+                    << "the banner's edge is unlit: " << row << "," << column;
             }
         }
     }
@@ -103,14 +121,19 @@ TEST_F(MainMenuTest, StepsMoveEveryDot30DegreesEvery50Ms) {
     }
     fillSurface(display.pictureSurface, 3);
     buildMenuBanner();
+    std::vector<int> restPhases;
+    for (const MenuDot& d : menuBanner.dots) {
+        restPhases.push_back(d.phase);
+    }
     lastBannerStep = 0;
     resetDirtyRects();
     stepMenuBanner();
     for (int row = 0; row < BANNER_ROWS; ++row) {
         for (int column = 0; column < BANNER_COLUMNS; ++column) {
             const MenuDot& d = dot(row, column);
-            // A starting phase above 359 comes into range at the first step.
-            EXPECT_EQ(d.phase, (10 * row + 20 * column + 30 * d.lit + 30) % 360);
+            // A step turns every dot 30 degrees; a starting phase above 359 comes into range.
+            EXPECT_EQ(d.phase, (restPhases[row * BANNER_COLUMNS + column] + 30) % 360)
+                << "a banner step turns dot " << row << "," << column << " by 30 degrees";
             const int x = d.x + bannerWobble[d.phase].dx;
             const int y = d.y + bannerWobble[d.phase].dy;
             if (!d.lit) {

@@ -1,6 +1,7 @@
 // Fades (passes and waits), the colour cycles and single entries, and that every change reaches
 // the palette object and the shown picture.
 #include "shell/clock.h"
+#include "support/fades.h"
 #include "video_fixture.h"
 
 namespace video_test {
@@ -41,6 +42,7 @@ TEST_F(PaletteTest, FadeOutFromFullBrightnessTakes43PassesAndOneMoreWait) {
         e = PALETTEENTRY{255, 6, 0, 0};
     }
     EXPECT_EQ(waitsOf([] { fadePalette(1, 6, 0, 255, FADE_OUT); }), 44);
+    static_assert(test_support::fadeFrames(255, 6) == 44, "the screens' tests count fades so");
     EXPECT_TRUE(samePalette(currentPalette, targetPalette)); // all black
     EXPECT_EQ(waitsOf([] { fadePalette(1, 6, 0, 255, FADE_OUT); }), 1);
     EXPECT_EQ(waitsOf([] { fadePalette(2, 6, 0, 255, FADE_OUT); }), 2); // delay frames per pass
