@@ -61,11 +61,13 @@ sysroot() {
   dpkg -x "$dir"/debs/*.deb "$dir"
 }
 
+# Warnings stay errors in the native build; another target's compiler may warn falsely (GCC
+# 12 on s390x sees a string concatenation of the tests as an overlapping copy).
 configure() {
   local arch="$1" dir="$root/build/cross-$1"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$(toolchain "$arch").cmake" \
-    -DPELLOID_HEADLESS_ONLY=ON -DPELLOID_BENCH=OFF -DPELLOID_TESTS=$([ $unit = 1 ] && echo ON || echo OFF) \
+    -DPELLOID_HEADLESS_ONLY=ON -DPELLOID_BENCH=OFF -DPELLOID_WERROR=OFF -DPELLOID_TESTS=$([ $unit = 1 ] && echo ON || echo OFF) \
     -DPELLOID_DATA_DIR="$data" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
 }
