@@ -4,6 +4,7 @@
 #include "platform/win/demo.h"
 #include "platform/win/files.h"
 #include "shell/demo_state.h"
+#include "shell/version.h"
 #include "shell/winmain.h"
 
 #include <cstdio>
@@ -79,7 +80,9 @@ void enterDataDirectory() {
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: pelloid [--record FILE | --play FILE]\n"
                       "  --record FILE  play as always and record the game as a demo in FILE\n"
-                      "  --play FILE    show the demo in FILE at its recorded pace (ESC stops)\n"
+                      "  --play FILE    show the demo in FILE at its recorded pace (ESC stops);\n"
+                      "                 ends with 1 when the replay leaves the recording\n"
+                      "  --version      show the game's version\n"
                       "  --help         show this help\n");
 }
 
@@ -94,6 +97,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            std::printf("Pelloid %s\n", GAME_VERSION);
             std::exit(0);
         }
         if ((arg == "--record" || arg == "--play") && i + 1 < argc && options.record.empty() &&
@@ -124,23 +131,29 @@ bool startDemo(const Options& options) {
     return true;
 }
 
-void reportDemo() {
+// Says how the demo went; a replay that did not come out as recorded turns the exit code into
+// 1, so a script that plays a demo can tell.
+int reportDemo(int code) {
     switch (demoOutcome()) {
     case DemoOutcome::Recorded:
     case DemoOutcome::Matched:
     case DemoOutcome::Stopped:
         std::printf("pelloid: %s\n", demoReport().c_str());
-        break;
+        return code;
     case DemoOutcome::Differs:
     case DemoOutcome::Unfinished:
-        std::fprintf(stderr, "pelloid: %s\n", demoReport().c_str());
-        break;
+        std::fprintf(stderr, "pelloid: the demo did not play as it was recorded: %s\n",
+                     demoReport().c_str());
+        return 1;
+    case DemoOutcome::Playing:
+        std::fprintf(stderr, "pelloid: the game ended before the demo did\n");
+        return 1;
     case DemoOutcome::Recording:
         std::fprintf(stderr, "pelloid: the game ended without closing its window; the demo "
                              "stays unfinished (.part)\n");
-        break;
+        return code;
     default:
-        break;
+        return code;
     }
 }
 
@@ -164,6 +177,5 @@ int main(int argc, char** argv) {
     }
     const int code = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     SDL_Quit();
-    reportDemo();
-    return code;
+    return reportDemo(code);
 }
