@@ -48,6 +48,10 @@ PALETTEENTRY shownColours[256];
 std::uint64_t tileColours[TILES_Y][TILES_X][4];
 bool tileDirty[TILES_Y][TILES_X];
 bool tileTaken[TILES_Y][TILES_X];
+// Whether any tile is dirty or taken: a still screen presents the same pixels every frame, and
+// its presentation then ends at these two flags instead of walking every tile twice.
+bool anyTileDirty = true;
+bool anyTileTaken = false;
 bool redrawAll = true;
 std::vector<SDL_Rect> runs;
 
@@ -239,6 +243,7 @@ void closeGpuPath() {
 
 void markAllTiles() {
     std::memset(tileDirty, 1, sizeof(tileDirty));
+    anyTileDirty = true;
 }
 
 std::uint8_t* pictureRow(int y) {
@@ -280,6 +285,7 @@ void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r) {
             if (std::memcmp(from + x, to + x, TILE) != 0) {
                 std::memcpy(to + x, from + x, TILE);
                 tileTaken[y / TILE][x / TILE] = true;
+                anyTileTaken = true;
             }
         }
     }
@@ -287,6 +293,11 @@ void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r) {
 
 // Tiles whose pixels changed are shown again and their colours counted anew.
 void recountTakenTiles() {
+    if (!anyTileTaken) {
+        return;
+    }
+    anyTileTaken = false;
+    anyTileDirty = true;
     for (int ty = 0; ty < TILES_Y; ++ty) {
         for (int tx = 0; tx < TILES_X; ++tx) {
             if (tileTaken[ty][tx]) {
@@ -300,6 +311,9 @@ void recountTakenTiles() {
 
 // Takes the new palette; every tile using a colour that changed must be shown again.
 void takePalette(const PALETTEENTRY* palette) {
+    if (std::memcmp(palette, shownColours, sizeof(shownColours)) == 0) {
+        return;
+    }
     std::uint64_t changed[4] = {0, 0, 0, 0};
     bool any = false;
     SDL_Color colours[256];
@@ -323,6 +337,7 @@ void takePalette(const PALETTEENTRY* palette) {
             if ((used[0] & changed[0]) | (used[1] & changed[1]) | (used[2] & changed[2]) |
                 (used[3] & changed[3])) {
                 tileDirty[ty][tx] = true;
+                anyTileDirty = true;
             }
         }
     }
@@ -332,6 +347,10 @@ void takePalette(const PALETTEENTRY* palette) {
 // clean afterwards.
 void collectRuns() {
     runs.clear();
+    if (!anyTileDirty) {
+        return;
+    }
+    anyTileDirty = false;
     for (int ty = 0; ty < TILES_Y; ++ty) {
         int tx = 0;
         while (tx < TILES_X) {
