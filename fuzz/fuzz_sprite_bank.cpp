@@ -1,6 +1,7 @@
-// Sprite banks: any bytes as an .sbk file load without reading past the data; every sprite
-// that loaded has the size its record gave and a surface of that size, and the count is the
-// number of sprites loaded. Loading twice and freeing leave nothing behind.
+// Sprite banks: any bytes are judged without reading past the data; a bank judged whole loads
+// (a damaged one would end the game, as it should, with its message), every sprite that loaded
+// has the size its record gave and a surface of that size, and the count is the number of
+// sprites loaded. Loading twice and freeing leave nothing behind.
 #include "fuzz_files.h"
 
 #include "platform/ddraw/ddraw.h"
@@ -8,6 +9,7 @@
 #include "video/sprites.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -46,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!writeInput("fuzz.sbk", data, size)) {
         return 0;
     }
-    const int videoMemory = size > 0 ? data[size - 1] & 1 : 0;
+    if (!spriteBankFault(std::vector<std::uint8_t>(data, data + size)).empty()) {
+        return 0;
+    }
+    const int videoMemory = data[size - 1] & 1;
     loadSpriteBank(1, videoMemory, "fuzz.sbk");
     checkBank(1);
     loadSpriteBank(1, videoMemory, "fuzz.sbk");

@@ -174,6 +174,23 @@ void BM_PresentGameFrame(benchmark::State& state) {
                        static_cast<int>(rects.size()), false);
     }
 }
+// A still screen (the board editor with nothing moving): the pointer's rectangle is handed over
+// every frame with the same pixels and the same palette, so nothing is converted or sent.
+void BM_PresentStillFrame(benchmark::State& state) {
+    if (!openWindow()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    sizeWindow(1280, 960);
+    Picture& field = playField();
+    backendPresent(field.pixels.data(), WIDTH, field.palette, nullptr, 0, true);
+    const RECT pointer{320, 240, 336, 256};
+    for (auto _ : state) {
+        backendPresent(field.pixels.data(), WIDTH, field.palette, &pointer, 1, false);
+    }
+}
+BENCHMARK(BM_PresentStillFrame);
+
 // Arguments: objects, rotation, window width and height. 1280x960 is the picture twice over;
 // 1366x768 (1024x768, 1.6 times) and 1920x1080 (1440x1080, 2.25 times) are full screens whose
 // picture is scaled by a fraction.

@@ -8,6 +8,7 @@
 #include "shell/input.h"
 #include "shell/screen_change.h"
 #include "shell/trig.h"
+#include "shell/version.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/palette.h"
@@ -21,6 +22,14 @@
 MenuBanner menuBanner;
 WobbleOffset bannerWobble[360];
 std::uint32_t lastBannerStep = 0;
+
+std::string menuVersionText() {
+    return std::string("V ") + GAME_VERSION;
+}
+
+std::string menuTitleText() {
+    return std::string("PELLOID FOR LINUX ") + GAME_VERSION;
+}
 
 namespace {
 
@@ -156,21 +165,18 @@ void paint() {
         drawText(3, MENU_TOP_LINE_BASELINE, "Last Score - " + std::to_string(score));
     }
     waitFrames(1);
-    drawText(615, MENU_TOP_LINE_BASELINE, "V 1.07");
+    drawText(615, MENU_TOP_LINE_BASELINE, menuVersionText());
     waitFrames(1);
-    drawText(MENU_CREDIT_LEFT, MENU_CREDIT_BASELINE, "by the Pelloid crew");
+    drawText(MENU_CREDIT_LEFT, MENU_CREDIT_BASELINE, MENU_CREDIT_TEXT);
     waitFrames(1);
-    drawText(3, MENU_NOTICE_BASELINE,
-             "Pelloid for Linux: all pictures, sounds and songs are ours.");
+    drawText(3, MENU_NOTICE_BASELINE, MENU_NOTICE_TEXT);
     waitFrames(1);
-    drawText(3, MENU_TERMS_BASELINE,
-             "Free software under the MIT licence: copy it, change it and share it freely. It "
-             "comes with no warranty at all.");
+    drawText(3, MENU_TERMS_BASELINE, MENU_TERMS_TEXT);
     selectFontBank(1);
     waitFrames(1);
-    drawTextCentred(MENU_TEXT_CENTRE_X, MENU_TITLE_BASELINE, "PELLOID FOR LINUX 1.07");
+    drawTextCentred(MENU_TEXT_CENTRE_X, MENU_TITLE_BASELINE, menuTitleText());
     waitFrames(1);
-    drawTextCentred(MENU_TEXT_CENTRE_X, MENU_PROMPT_BASELINE, "LEFT CLICK TO PLAY!");
+    drawTextCentred(MENU_TEXT_CENTRE_X, MENU_PROMPT_BASELINE, MENU_PROMPT_TEXT);
     showBackgroundSurface();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int BANNER_COLUMNS = 41;
 constexpr int BANNER_ROWS = 7;
@@ -26,6 +27,17 @@ struct WobbleOffset {
     int dx;
     int dy;
 };
+
+// The menu's fixed lines, written in the small font under the banner and along the bottom.
+constexpr const char MENU_CREDIT_TEXT[] = "by the Pelloid crew";
+constexpr const char MENU_NOTICE_TEXT[] =
+    "Pelloid for Linux: all pictures, sounds and songs are ours.";
+constexpr const char MENU_TERMS_TEXT[] = "Free software under the MIT licence: you may copy it, "
+                                         "change it and share it freely. No warranty of any kind.";
+// The version line at the top right, and the large line naming the game, both with its version.
+std::string menuVersionText();
+std::string menuTitleText();
+constexpr const char MENU_PROMPT_TEXT[] = "LEFT CLICK TO PLAY!";
 
 extern MenuBanner menuBanner;
 extern WobbleOffset bannerWobble[360];

@@ -3,13 +3,16 @@
 // loaded again when the surfaces were lost.
 #include "video/sprites.h"
 
+#include "platform/win/files.h"
 #include "shell/file_reading.h"
 #include "video/display.h"
 #include "video/draw.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 SpriteBank spriteBanks[SPRITE_BANK_COUNT];
@@ -39,13 +42,30 @@ bool validSpriteSize(std::int64_t width, std::int64_t height) {
     std::exit(1);
 }
 
+// A bank the game cannot play without: the player is told which file and where it was looked
+// for (on stderr, and in a message box over the hidden window, since a game started from the
+// desktop has no terminal), then the game ends with its exit code 1.
 // See NOT-BUGS.md, "Missing files are quiet".
+[[noreturn]] void endForUnusableBank(const char* fileName, const std::string& problem) {
+    std::string where = currentDirectory();
+    if (where.empty()) {
+        where = "the working directory";
+    }
+    std::fprintf(stderr, "pelloid: the sprite bank \"%s\" %s (looked for in %s)\n", fileName,
+                 problem.c_str(), where.c_str());
+    const std::string text = "The sprite bank \"" + std::string(fileName) + "\" " + problem +
+                             ".\nIt was looked for in the folder\n" + where +
+                             "\n\nPelloid cannot play without it and ends now.";
+    ShowWindow(mainWindow(), SW_HIDE);
+    MessageBoxA(mainWindow(), text.c_str(), "Pelloid", MB_OK);
+    std::exit(1);
+}
+
 // The whole bank file; a bank that cannot be read ends the program.
 std::vector<std::uint8_t> readBankFile(const char* fileName) {
     std::FILE* f = std::fopen(fileName, "rb");
     if (f == nullptr) {
-        std::fprintf(stderr, "pelloid: cannot open sprite bank \"%s\"\n", fileName);
-        std::exit(1);
+        endForUnusableBank(fileName, errno == ENOENT ? "is missing" : "cannot be opened");
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
@@ -53,12 +73,11 @@ std::vector<std::uint8_t> readBankFile(const char* fileName) {
     while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
-    if (std::ferror(f) != 0) {
-        std::fclose(f);
-        std::fprintf(stderr, "pelloid: cannot read sprite bank \"%s\"\n", fileName);
-        std::exit(1);
-    }
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    if (failed) {
+        endForUnusableBank(fileName, "cannot be read");
+    }
     return bytes;
 }
 
@@ -112,25 +131,15 @@ Sprite* newSprite() {
     return sprite;
 }
 
-// Reads record k of the file at `pos` into slot k of the current bank. False, with nothing
-// read past the data, when the record does not fit the file or its size makes no sense.
+// Reads the record at `pos`, which spriteBankFault has found whole, into slot k of the current
+// bank. False when no surface could be made for it.
 bool loadRecord(const std::vector<std::uint8_t>& file, std::size_t& pos, int k, bool videoMemory) {
-    if (file.size() - pos < RECORD_HEADER_SIZE) {
-        return false;
-    }
     const std::int32_t width = readInt32(&file[pos]);
     const std::int32_t height = readInt32(&file[pos + 4]);
     const std::int8_t code = static_cast<std::int8_t>(file[pos + 8]);
     const std::int32_t baseline = readInt32(&file[pos + 9]);
-    if (!validSpriteSize(width, height)) {
-        return false;
-    }
-    const std::size_t pixelBytes = static_cast<std::size_t>(width) * height;
-    if (file.size() - pos - RECORD_HEADER_SIZE < pixelBytes) {
-        return false;
-    }
     const std::uint8_t* pixels = &file[pos + RECORD_HEADER_SIZE];
-    pos += RECORD_HEADER_SIZE + pixelBytes;
+    pos += RECORD_HEADER_SIZE + static_cast<std::size_t>(width) * height;
 
     Sprite* sprite = newSprite();
     SpriteBank& bank = spriteBanks[currentBank];
@@ -151,6 +160,37 @@ bool loadRecord(const std::vector<std::uint8_t>& file, std::size_t& pos, int k, 
 
 } // namespace
 
+std::string spriteBankFault(const std::vector<std::uint8_t>& file) {
+    if (file.empty()) {
+        return "is empty";
+    }
+    if (file.size() < 4) {
+        return "is damaged (too short to hold its sprite count)";
+    }
+    const std::int32_t n = readInt32(file.data());
+    if (n < 1 || n > MAX_FILE_SPRITES) {
+        return "is damaged (it claims " + std::to_string(n) + " sprites)";
+    }
+    std::size_t pos = 4;
+    for (int k = 1; k <= n; ++k) {
+        const std::string sprite = "sprite " + std::to_string(k) + " of " + std::to_string(n);
+        if (file.size() - pos < RECORD_HEADER_SIZE) {
+            return "is damaged (it ends inside " + sprite + ")";
+        }
+        const std::int32_t width = readInt32(&file[pos]);
+        const std::int32_t height = readInt32(&file[pos + 4]);
+        if (!validSpriteSize(width, height)) {
+            return "is damaged (" + sprite + " has an impossible size)";
+        }
+        const std::size_t pixelBytes = static_cast<std::size_t>(width) * height;
+        if (file.size() - pos - RECORD_HEADER_SIZE < pixelBytes) {
+            return "is damaged (it ends inside " + sprite + ")";
+        }
+        pos += RECORD_HEADER_SIZE + pixelBytes;
+    }
+    return {};
+}
+
 void loadSpriteBank(int bank, int useVideoMemory, const char* fileName) {
     if (!validBank(bank) || fileName == nullptr) {
         return;
@@ -168,15 +208,18 @@ void loadSpriteBank(int bank, int useVideoMemory, const char* fileName) {
         selectSpriteBank(remembered);
         return;
     }
-    const std::int32_t n = file.size() >= 4 ? readInt32(file.data()) : 0;
-    if (n >= 1 && n <= MAX_FILE_SPRITES) {
-        b.useVideoMemory = useVideoMemory;
-        std::strcpy(b.fileName, fileName);
-        std::size_t pos = 4;
-        for (int k = 1; k <= n; ++k) {
-            if (!loadRecord(file, pos, k, useVideoMemory == 1)) {
-                break;
-            }
+    // A bank the file cannot fill would leave the screen without its balls, bricks or letters.
+    const std::string fault = spriteBankFault(file);
+    if (!fault.empty()) {
+        endForUnusableBank(fileName, fault);
+    }
+    const std::int32_t n = readInt32(file.data());
+    b.useVideoMemory = useVideoMemory;
+    std::strcpy(b.fileName, fileName);
+    std::size_t pos = 4;
+    for (int k = 1; k <= n; ++k) {
+        if (!loadRecord(file, pos, k, useVideoMemory == 1)) {
+            break; // the screen runs on with the sprites made so far
         }
     }
     selectSpriteBank(remembered);

@@ -5,6 +5,8 @@
 #include "platform/ddraw/ddraw.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int SPRITE_BANK_COUNT = 3;
 constexpr int MAX_SPRITE_SLOTS = 255;
@@ -32,7 +34,12 @@ extern SpriteBank spriteBanks[SPRITE_BANK_COUNT];
 extern int currentBank;
 extern int fontBank;
 
+// Replaces the bank's sprites by those of the file. A bank file that is missing, unreadable or
+// damaged (spriteBankFault) ends the game with exit code 1 after a message naming it.
 void loadSpriteBank(int bank, int useVideoMemory, const char* fileName);
+// What makes a bank file's bytes unusable, in the words the player is shown ("is empty", "is
+// damaged (...)"); empty when every counted sprite is whole.
+std::string spriteBankFault(const std::vector<std::uint8_t>& file);
 void selectSpriteBank(int bank);
 void selectFontBank(int bank);
 void freeSprite(int index);

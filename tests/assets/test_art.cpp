@@ -7,6 +7,7 @@
 #include "support/headless_display.h"
 
 #include "platform/ddraw/ddraw.h"
+#include "screens/main_menu.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/palette.h"
@@ -330,12 +331,14 @@ TEST_F(GameReaders, SmallFontFitsTheMenuAndEditorLines) {
     EXPECT_LE(e.descent, 5) << "the last line stands on baseline 475";
     EXPECT_LE(e.ascent + e.descent, 10) << "lines are 10 apart";
     // The version at x 615: the last glyph must end inside the screen (its spacing may not).
-    EXPECT_LE(615 + textWidthOf("V 1.07") - 1, 640);
+    EXPECT_LE(615 + textWidthOf(menuVersionText()) - 1, 640);
     // A 109-character line of prose across the screen from x 3.
     const std::string line = "Pelloid may be copied and given away freely as long as it stays "
                              "whole; no part of it may be sold. Enjoy it!!!";
     ASSERT_EQ(line.size(), 109u);
     EXPECT_LE(3 + textWidthOf(line) - 1, 640);
+    EXPECT_LE(3 + textWidthOf(MENU_TERMS_TEXT) - 1, 640) << "the menu's distribution line";
+    EXPECT_LE(3 + textWidthOf(MENU_NOTICE_TEXT) - 1, 640) << "the menu's notice line";
 }
 
 TEST_F(GameReaders, LargeFontFitsTheScorePanelAndTheMenuLines) {
@@ -354,7 +357,7 @@ TEST_F(GameReaders, LargeFontFitsTheScorePanelAndTheMenuLines) {
     // Up to 22 capitals centred at 317 on the menu; the alphabet sets the average width.
     const int alphabet = textWidthOf("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_LE(alphabet * 22 / 26, 2 * 317 - 8);
-    const int widest = textWidthOf("PELLOID FOR LINUX 1.07");
+    const int widest = textWidthOf(menuTitleText());
     EXPECT_GE(317 - widest / 2, 0);
     EXPECT_LE(317 - widest / 2 + widest, 640);
     // The two menu lines at baselines 210 and 250 do not touch.

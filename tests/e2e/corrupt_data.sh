@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every data file in turn replaced by a truncated, an empty and a garbage version: the game
 # visits every screen for a few hundred frames and runs on (a missing picture, silence, an
-# empty board set) or ends with the exit code its rules give (1 for an unusable sprite bank);
-# never a crash, a hang or a sanitizer report.
+# empty board set) or ends with the exit code its rules give (1 for an unusable sprite bank,
+# after a message naming it); never a crash, a hang or a sanitizer report.
 set -euo pipefail
 runner="$1"
 data="$2"
@@ -53,6 +53,11 @@ for file in "$data"/*; do
     set -e
     allowed=0
     case "$name" in *.sbk) [ "$code" = 1 ] && allowed=1 ;; esac
+    if [ "$allowed" = 1 ] && ! grep -qF "message box: Pelloid: The sprite bank \"$name\"" "$dir.log"; then
+      echo "FAIL: $name ($variant): ended without a message naming the bank"
+      tail -5 "$dir.log"
+      failures=$((failures + 1))
+    fi
     if [ "$code" != 0 ] && [ "$allowed" = 0 ]; then
       echo "FAIL: $name ($variant): exit code $code"
       tail -5 "$dir.log"

@@ -250,6 +250,27 @@ TEST_F(MainMenuTest, PaintRowsAndTheLastScore) {
     }
 }
 
+// The paint table gives the length of each fixed line; the version is the game's "V 1.07".
+TEST_F(MainMenuTest, FixedLinesHaveTheLengthsOfThePaintTable) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t length;
+    } lines[] = {
+        {"author credit", MENU_CREDIT_TEXT, 19},
+        {"legal notice", MENU_NOTICE_TEXT, 59},
+        {"distribution terms", MENU_TERMS_TEXT, 109},
+        {"the line naming the game it is based on", menuTitleText(), 22},
+        {"the line naming its authors", MENU_PROMPT_TEXT, 19},
+    };
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.text.size(), line.length)
+            << "the menu's " << line.what << " is " << line.length << " characters: \"" << line.text
+            << "\"";
+    }
+    EXPECT_EQ(menuVersionText(), "V 1.07") << "the menu's version line";
+}
+
 // Every frame turns palette entries 48..63 up by one; every banner step (50 ms) turns the dot
 // colours 200..207 down by one.
 TEST_F(MainMenuTest, FramesTurnThePaletteRanges) {

@@ -57,39 +57,76 @@ TEST_F(SpriteBankTest, SystemMemoryBanksStayOutOfVideoMemory) {
     EXPECT_FALSE(sprite(2, 1)->surface->caps & DDSCAPS_VIDEOMEMORY);
 }
 
-TEST_F(SpriteBankTest, BadCountsLoadNothing) {
-    for (std::int64_t count : {0LL, -1LL, 255LL, 100000LL, 0x80000000LL}) {
-        loadSpriteBank(0, 0, bankFile("good.sbk", sbkFile(1, {STEPS})).c_str());
-        loadSpriteBank(0, 0, bankFile("count.sbk", sbkFile(count, {STEPS})).c_str());
-        EXPECT_EQ(spriteBanks[0].count, 0) << count;
-        EXPECT_EQ(sprite(0, 1), nullptr) << count; // the first load's sprites were released
-    }
-    loadSpriteBank(0, 0, bankFile("empty.sbk", Bytes{}).c_str());
-    EXPECT_EQ(spriteBanks[0].count, 0);
-}
+// A bank the game cannot play without ends it with exit code 1 after a message box that names
+// the file, what is wrong with it and the folder it was looked for in (the headless backend
+// writes each box it shows to stderr).
+struct UnusableBank {
+    const char* what;
+    Bytes bytes; // empty with `missing`
+    bool missing;
+    const char* problem;
+};
 
-TEST_F(SpriteBankTest, BadRecordsEndTheLoadKeepingEarlierSprites) {
-    const SpriteRecord bad[] = {
-        {-1, 2, 0, 0, Bytes(8, 1)},   {2, 0, 0, 0, Bytes(8, 1)},
-        {5000, 1, 0, 0, Bytes(8, 1)}, {0x7FFFFFFF, 0x7FFFFFFF, 0, 0, Bytes(8, 1)},
-        {4, 4, 0, 0, Bytes(15, 1)}, // one pixel short of its claim
-    };
-    for (const SpriteRecord& r : bad) {
-        loadSpriteBank(0, 0, bankFile("bad.sbk", sbkFile(3, {STEPS, r})).c_str());
-        EXPECT_EQ(spriteBanks[0].count, 1) << r.width << "x" << r.height;
-        EXPECT_NE(sprite(0, 1), nullptr);
-        EXPECT_EQ(sprite(0, 2), nullptr);
-        EXPECT_EQ(sprite(0, 3), nullptr);
-    }
-    // A file ending inside a record header.
+Bytes cutInsideSecondHeader() {
     Bytes cut = sbkFile(2, {STEPS, STEPS});
     cut.resize(4 + 19 + 3); // the count, record 1 (13 + 6 bytes), 3 bytes of record 2
-    loadSpriteBank(0, 0, bankFile("cut.sbk", cut).c_str());
-    EXPECT_EQ(spriteBanks[0].count, 1);
+    return cut;
 }
 
-TEST_F(SpriteBankTest, MissingBankEndsTheProgramNamingTheFile) {
-    EXPECT_EXIT(loadSpriteBank(0, 0, "nowhere.sbk"), ::testing::ExitedWithCode(1), "nowhere\\.sbk");
+TEST_F(SpriteBankTest, UnusableBanksEndTheGameWithAMessageNamingTheFileAndFolder) {
+    const UnusableBank cases[] = {
+        {"missing", {}, true, "is missing"},
+        {"empty", Bytes{}, false, "is empty"},
+        {"count cut", Bytes{1, 0}, false, "is damaged \\(too short to hold its sprite count\\)"},
+        {"count 0", sbkFile(0, {STEPS}), false, "is damaged \\(it claims 0 sprites\\)"},
+        {"count -1", sbkFile(-1, {STEPS}), false, "is damaged \\(it claims -1 sprites\\)"},
+        {"count 255", sbkFile(255, {STEPS}), false, "is damaged \\(it claims 255 sprites\\)"},
+        {"count 0x80000000", sbkFile(0x80000000LL, {STEPS}), false,
+         "is damaged \\(it claims -2147483648 sprites\\)"},
+        {"fewer records than counted", sbkFile(3, {STEPS, STEPS}), false,
+         "is damaged \\(it ends inside sprite 3 of 3\\)"},
+        {"header cut", cutInsideSecondHeader(), false,
+         "is damaged \\(it ends inside sprite 2 of 2\\)"},
+        {"pixels one short", sbkFile(2, {STEPS, {4, 4, 0, 0, Bytes(15, 1)}}), false,
+         "is damaged \\(it ends inside sprite 2 of 2\\)"},
+        {"width -1", sbkFile(2, {STEPS, {-1, 2, 0, 0, Bytes(8, 1)}}), false,
+         "is damaged \\(sprite 2 of 2 has an impossible size\\)"},
+        {"height 0", sbkFile(2, {STEPS, {2, 0, 0, 0, Bytes(8, 1)}}), false,
+         "is damaged \\(sprite 2 of 2 has an impossible size\\)"},
+        {"width 5000", sbkFile(2, {STEPS, {5000, 1, 0, 0, Bytes(8, 1)}}), false,
+         "is damaged \\(sprite 2 of 2 has an impossible size\\)"},
+        {"huge", sbkFile(1, {{0x7FFFFFFF, 0x7FFFFFFF, 0, 0, Bytes(8, 1)}}), false,
+         "is damaged \\(sprite 1 of 1 has an impossible size\\)"},
+    };
+    const std::string folder = ::testing::TempDir();
+    for (const UnusableBank& c : cases) {
+        const std::string name = "bad.sbk";
+        std::remove(name.c_str());
+        if (!c.missing) {
+            bankFile(name, c.bytes);
+        }
+        const std::string box =
+            std::string("message box: Pelloid: The sprite bank \"bad\\.sbk\" ") + c.problem +
+            "\\.\nIt was looked for in the folder\n";
+        EXPECT_EXIT(loadSpriteBank(0, 0, name.c_str()), ::testing::ExitedWithCode(1), box)
+            << c.what;
+    }
+}
+
+TEST_F(SpriteBankTest, UnusableBankMessageNamesTheWorkingFolder) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    EXPECT_EXIT(loadSpriteBank(0, 0, "nowhere.sbk"), ::testing::ExitedWithCode(1),
+                "looked for in the folder\n" + std::string(here) + "\n");
+}
+
+// Extra bytes after the last counted record are not the bank's: the sprites load as counted.
+TEST_F(SpriteBankTest, BytesAfterTheLastRecordAreLeftAlone) {
+    Bytes longer = sbkFile(1, {STEPS});
+    longer.insert(longer.end(), {7, 7, 7});
+    loadSpriteBank(0, 0, bankFile("longer.sbk", longer).c_str());
+    EXPECT_EQ(spriteBanks[0].count, 1);
+    EXPECT_NE(sprite(0, 1), nullptr);
 }
 
 TEST_F(SpriteBankTest, FreeAllEmptiesEveryBankAndLeavesBankTwoCurrent) {

@@ -11,7 +11,12 @@
 //   llvmpipe, remote desktops): the window surface. Changed tiles are converted by SDL's blit,
 //   scaled with nearest pixels to the largest 4:3 rectangle of the window (a whole factor where
 //   that rectangle is a whole multiple, otherwise each pixel one wider or not, spread evenly:
-//   sdl_scale.h), and only those rectangles of the window are updated.
+//   sdl_scale.h), and only those rectangles of the window are updated. Where the window system
+//   has no image of its own for a window surface (Wayland, the console), SDL would back it with
+//   a window-sized texture sent whole at every update; there the picture is scaled the same way
+//   into an image of our own and only the changed rectangles of a window-sized texture are
+//   sent, which the renderer then copies to the window unscaled (the software rasteriser's
+//   cheapest draw).
 #include "data/data_layout.h"
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
@@ -50,6 +55,10 @@ PALETTEENTRY shownColours[256];
 std::uint64_t tileColours[TILES_Y][TILES_X][4];
 bool tileDirty[TILES_Y][TILES_X];
 bool tileTaken[TILES_Y][TILES_X];
+// Whether any tile is dirty or taken: a still screen presents the same pixels every frame, and
+// its presentation then ends at these two flags instead of walking every tile twice.
+bool anyTileDirty = true;
+bool anyTileTaken = false;
 bool redrawAll = true;
 std::vector<SDL_Rect> runs;
 
@@ -76,6 +85,10 @@ std::uint64_t lastPacedBlankUs = 0;
 // surface's: without a window manager a full-screen X11 window keeps the size it was created
 // with while SDL sizes its surface for the whole screen.
 SDL_Surface* windowSurface = nullptr;
+// Wayland and the console: the window image is ours (windowSurface), shown through a texture of
+// the window's size.
+bool imageThroughTexture = false;
+SDL_Texture* windowTexture = nullptr;
 int surfaceW = 0;
 int surfaceH = 0;
 PictureLayout layout;
@@ -246,6 +259,7 @@ void closeGpuPath() {
 
 void markAllTiles() {
     std::memset(tileDirty, 1, sizeof(tileDirty));
+    anyTileDirty = true;
 }
 
 std::uint8_t* pictureRow(int y) {
@@ -287,6 +301,7 @@ void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r) {
             if (std::memcmp(from + x, to + x, TILE) != 0) {
                 std::memcpy(to + x, from + x, TILE);
                 tileTaken[y / TILE][x / TILE] = true;
+                anyTileTaken = true;
             }
         }
     }
@@ -294,6 +309,11 @@ void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r) {
 
 // Tiles whose pixels changed are shown again and their colours counted anew.
 void recountTakenTiles() {
+    if (!anyTileTaken) {
+        return;
+    }
+    anyTileTaken = false;
+    anyTileDirty = true;
     for (int ty = 0; ty < TILES_Y; ++ty) {
         for (int tx = 0; tx < TILES_X; ++tx) {
             if (tileTaken[ty][tx]) {
@@ -307,6 +327,9 @@ void recountTakenTiles() {
 
 // Takes the new palette; every tile using a colour that changed must be shown again.
 void takePalette(const PALETTEENTRY* palette) {
+    if (std::memcmp(palette, shownColours, sizeof(shownColours)) == 0) {
+        return;
+    }
     std::uint64_t changed[4] = {0, 0, 0, 0};
     bool any = false;
     SDL_Color colours[256];
@@ -330,6 +353,7 @@ void takePalette(const PALETTEENTRY* palette) {
             if ((used[0] & changed[0]) | (used[1] & changed[1]) | (used[2] & changed[2]) |
                 (used[3] & changed[3])) {
                 tileDirty[ty][tx] = true;
+                anyTileDirty = true;
             }
         }
     }
@@ -339,6 +363,10 @@ void takePalette(const PALETTEENTRY* palette) {
 // clean afterwards.
 void collectRuns() {
     runs.clear();
+    if (!anyTileDirty) {
+        return;
+    }
+    anyTileDirty = false;
     for (int ty = 0; ty < TILES_Y; ++ty) {
         int tx = 0;
         while (tx < TILES_X) {
@@ -439,8 +467,33 @@ void realWindowSize(int& w, int& h) {
 
 // The window surface and the picture's place in it; a new surface or a change of the window's
 // size clears it and everything is drawn again.
+// The window-sized image and texture of imageThroughTexture, made anew when the window's size
+// changed; null when none can be had.
+SDL_Surface* ownWindowImage() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    if (windowSurface != nullptr && windowSurface->w == w && windowSurface->h == h) {
+        return windowSurface;
+    }
+    SDL_FreeSurface(windowSurface);
+    windowSurface = nullptr;
+    if (windowTexture != nullptr) {
+        SDL_DestroyTexture(windowTexture);
+    }
+    windowTexture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (windowTexture == nullptr) {
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(windowTexture, SDL_ScaleModeNearest);
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
 bool layOutWindowSurface() {
-    SDL_Surface* ws = SDL_GetWindowSurface(sdlWindow);
+    SDL_Surface* ws = imageThroughTexture ? ownWindowImage() : SDL_GetWindowSurface(sdlWindow);
     if (ws == nullptr) {
         return false;
     }
@@ -452,7 +505,9 @@ bool layOutWindowSurface() {
     surfaceH = ws->h;
     int w = ws->w;
     int h = ws->h;
-    realWindowSize(w, h);
+    if (!imageThroughTexture) {
+        realWindowSize(w, h);
+    }
     layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h));
     sourceColumns.assign(static_cast<std::size_t>(layout.w), 0);
     for (int x = 0; x < WIDTH; ++x) {
@@ -568,6 +623,22 @@ SDL_Rect windowRectOf(const SDL_Rect& run) {
                     layout.rowStart[static_cast<std::size_t>(run.y + run.h)] - top};
 }
 
+// The changed rectangles of our window image go to the texture, which is then shown whole and
+// unscaled (a window's buffers keep nothing from one presentation to the next).
+void sendThroughTexture() {
+    if (redrawAll) {
+        windowRects.assign(1, SDL_Rect{0, 0, windowSurface->w, windowSurface->h});
+    }
+    for (const SDL_Rect& r : windowRects) {
+        const auto* at = static_cast<const std::uint8_t*>(windowSurface->pixels) +
+                         static_cast<std::size_t>(r.y) * windowSurface->pitch +
+                         static_cast<std::size_t>(r.x) * 4;
+        SDL_UpdateTexture(windowTexture, &r, at, windowSurface->pitch);
+    }
+    SDL_RenderCopy(renderer, windowTexture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
 void showOnCpu() {
     if (!layOutWindowSurface()) {
         return;
@@ -600,7 +671,9 @@ void showOnCpu() {
     if (mustLock) {
         SDL_UnlockSurface(windowSurface);
     }
-    if (redrawAll) {
+    if (imageThroughTexture) {
+        sendThroughTexture();
+    } else if (redrawAll) {
         SDL_UpdateWindowSurface(sdlWindow);
     } else {
         SDL_UpdateWindowSurfaceRects(sdlWindow, windowRects.data(),
@@ -724,12 +797,24 @@ bool sdlDisplayCreate() {
         // The window surface must be the window system's own image, not a texture SDL would
         // render through the same software GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (path == Path::Cpu && std::getenv("PELLOID_PRESENTATION") == nullptr) {
+        // No vsync: without a GPU the game paces itself by its clock and the display's rate.
+        renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+        imageThroughTexture = renderer != nullptr;
     }
     redrawAll = true;
     return true;
 }
 
 void sdlDisplayDestroy() {
+    if (windowTexture != nullptr) {
+        SDL_DestroyTexture(windowTexture);
+        windowTexture = nullptr;
+    }
+    if (imageThroughTexture) {
+        SDL_FreeSurface(windowSurface);
+        imageThroughTexture = false;
+    }
     closeGpuPath();
     if (converted != nullptr) {
         SDL_FreeSurface(converted);

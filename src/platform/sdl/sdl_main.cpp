@@ -4,6 +4,7 @@
 #include "platform/win/demo.h"
 #include "platform/win/files.h"
 #include "shell/demo_state.h"
+#include "shell/version.h"
 #include "shell/winmain.h"
 
 #include <algorithm>
@@ -81,9 +82,11 @@ void enterDataDirectory() {
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: pelloid [--record FILE | --play FILE [--hold N[,N...]]]\n"
                       "  --record FILE  play as always and record the game as a demo in FILE\n"
-                      "  --play FILE    show the demo in FILE at its recorded pace (ESC stops)\n"
+                      "  --play FILE    show the demo in FILE at its recorded pace (ESC stops);\n"
+                      "                 ends with 1 when the replay leaves the recording\n"
                       "  --hold N,...   in the replay, hold the picture shown before frame N\n"
                       "                 until SIGUSR1 lets it go on (prints a line when held)\n"
+                      "  --version      show the game's version\n"
                       "  --help         show this help\n");
 }
 
@@ -120,6 +123,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
             usage(stdout);
             std::exit(0);
         }
+        if (arg == "--version") {
+            std::printf("Pelloid %s\n", GAME_VERSION);
+            std::exit(0);
+        }
         if ((arg == "--record" || arg == "--play") && i + 1 < argc && options.record.empty() &&
             options.play.empty()) {
             std::error_code ec;
@@ -153,23 +160,29 @@ bool startDemo(const Options& options) {
     return true;
 }
 
-void reportDemo() {
+// Says how the demo went; a replay that did not come out as recorded turns the exit code into
+// 1, so a script that plays a demo can tell.
+int reportDemo(int code) {
     switch (demoOutcome()) {
     case DemoOutcome::Recorded:
     case DemoOutcome::Matched:
     case DemoOutcome::Stopped:
         std::printf("pelloid: %s\n", demoReport().c_str());
-        break;
+        return code;
     case DemoOutcome::Differs:
     case DemoOutcome::Unfinished:
-        std::fprintf(stderr, "pelloid: %s\n", demoReport().c_str());
-        break;
+        std::fprintf(stderr, "pelloid: the demo did not play as it was recorded: %s\n",
+                     demoReport().c_str());
+        return 1;
+    case DemoOutcome::Playing:
+        std::fprintf(stderr, "pelloid: the game ended before the demo did\n");
+        return 1;
     case DemoOutcome::Recording:
         std::fprintf(stderr, "pelloid: the game ended without closing its window; the demo "
                              "stays unfinished (.part)\n");
-        break;
+        return code;
     default:
-        break;
+        return code;
     }
 }
 
@@ -193,6 +206,5 @@ int main(int argc, char** argv) {
     }
     const int code = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     SDL_Quit();
-    reportDemo();
-    return code;
+    return reportDemo(code);
 }

@@ -219,6 +219,12 @@ bool rewriteInPlace(const std::string& path, const std::uint8_t* bytes, std::siz
 
 } // namespace
 
+std::string currentDirectory() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string() : here.string();
+}
+
 bool fileExists(const char* fileName) {
     struct stat status {};
     return stat(fileName, &status) == 0;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 
+// The working directory, where the game looks for its files; empty when it cannot be told.
+std::string currentDirectory();
+
 // True when the name leads, through any links, to something that exists.
 bool fileExists(const char* fileName);
 

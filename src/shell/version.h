@@ -1,0 +1,4 @@
+// The game's version: the main menu shows it and `pelloid --version` prints it.
+#pragma once
+
+constexpr const char GAME_VERSION[] = "1.07";
