@@ -8,9 +8,9 @@
 #include "runner.h"
 
 #include "platform/ddraw/ddraw.h"
+#include "platform/demo/demo.h"
+#include "platform/faults/faults.h"
 #include "platform/headless/headless.h"
-#include "platform/win/demo.h"
-#include "platform/win/faults.h"
 #include "platform/win/win.h"
 #include "shell/demo_state.h"
 #include "shell/screens.h"

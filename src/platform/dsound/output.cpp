@@ -1,10 +1,10 @@
 #include "platform/dsound/output.h"
 
+#include "platform/demo/demo.h"
+#include "platform/demo/demo_file.h"
 #include "platform/dsound/dsound.h"
+#include "platform/faults/faults.h"
 #include "platform/midi/midi.h"
-#include "platform/win/demo.h"
-#include "platform/win/demo_file.h"
-#include "platform/win/faults.h"
 
 #include <algorithm>
 #include <atomic>

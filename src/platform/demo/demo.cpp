@@ -1,8 +1,8 @@
-#include "platform/win/demo.h"
+#include "platform/demo/demo.h"
 
 #include "platform/backend.h"
-#include "platform/win/demo_file.h"
-#include "platform/win/faults.h"
+#include "platform/demo/demo_file.h"
+#include "platform/faults/faults.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/win/demo_file.h"
+#include "platform/demo/demo_file.h"
 
 #include "platform/win/win.h"
 

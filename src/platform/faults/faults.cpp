@@ -1,4 +1,4 @@
-#include "platform/win/faults.h"
+#include "platform/faults/faults.h"
 
 #include <set>
 
