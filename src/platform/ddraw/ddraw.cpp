@@ -2,8 +2,7 @@
 #include "platform/ddraw/ddraw.h"
 
 #include "platform/backend.h"
-#include "platform/demo/demo.h"
-#include "platform/demo/demo_file.h"
+#include "platform/demo/demo_hooks.h"
 #include "platform/faults/faults.h"
 
 #include <algorithm>

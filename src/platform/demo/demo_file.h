@@ -4,6 +4,8 @@
 // what does not fit.
 #pragma once
 
+#include "platform/demo/demo_hooks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,17 +29,6 @@ enum class DemoOp : std::uint8_t {
     Frame = 7,   // frames ran since the previous frame record, and the check of the game's state
     Picture = 8, // a digest of the picture, after every DEMO_PICTURE_EVERY-th frame
     End = 9,     // the final digest, the frame count and a digest of every byte before
-};
-
-// What a Result record answers.
-enum class DemoResult : std::uint8_t {
-    Answer = 1,          // a message box's answer
-    Hardware = 2,        // the display presents on a real GPU
-    VideoMemory = 3,     // the display's video memory
-    VideoMemoryFree = 4, // the display's free video memory
-    AudioOpen = 5,       // opening the sound output (its result code)
-    AudioLost = 6,       // the sound output went away
-    AudioReopen = 7,     // opening the sound output again after it went away
 };
 
 struct DemoRecord {

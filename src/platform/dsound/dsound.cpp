@@ -3,8 +3,7 @@
 #include "platform/dsound/dsound.h"
 
 #include "platform/backend_audio.h"
-#include "platform/demo/demo.h"
-#include "platform/demo/demo_file.h"
+#include "platform/demo/demo_hooks.h"
 #include "platform/dsound/output.h"
 #include "platform/faults/faults.h"
 

@@ -1,7 +1,6 @@
 #include "platform/dsound/output.h"
 
-#include "platform/demo/demo.h"
-#include "platform/demo/demo_file.h"
+#include "platform/demo/demo_hooks.h"
 #include "platform/dsound/dsound.h"
 #include "platform/faults/faults.h"
 #include "platform/midi/midi.h"

@@ -4,8 +4,7 @@
 #include "data/data_layout.h"
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
-#include "platform/demo/demo.h"
-#include "platform/demo/demo_file.h"
+#include "platform/demo/demo_hooks.h"
 #include "platform/dsound/output.h"
 
 #include <cstdlib>
