@@ -62,7 +62,7 @@ class DemoWriter {
     void result(DemoResult kind, std::int64_t value);
     void lost();
     void frame(std::uint64_t frames, std::uint32_t check);
-    void picture(std::uint64_t digest);
+    void picture(std::uint64_t pictureDigest);
     void end(std::uint64_t finalDigest, std::uint64_t frameCount);
     // The bytes not yet taken, up to and including the last frame or end record: a file cut
     // there holds whole frames only.
@@ -74,11 +74,11 @@ class DemoWriter {
     void unsignedNumber(std::uint64_t v);
     void signedNumber(std::int64_t v);
     void fixed64(std::uint64_t v);
-    std::vector<std::uint8_t> pending_;
-    std::size_t wholeFrames_ = 0; // bytes of pending_ that end at a frame boundary
-    std::uint64_t digest_ = DEMO_DIGEST_START;
-    std::size_t digested_ = 0; // bytes of pending_ already in digest_
-    std::uint32_t lastClock_ = 0;
+    std::vector<std::uint8_t> pending;
+    std::size_t wholeFrames = 0; // bytes of pending that end at a frame boundary
+    std::uint64_t digest = DEMO_DIGEST_START;
+    std::size_t digested = 0; // bytes of pending already in digest
+    std::uint32_t lastClock = 0;
 };
 
 // A demo read whole and checked: its header, and its records as a stream.
@@ -101,17 +101,17 @@ bool readDemoFile(const std::string& path, DemoFile& out, std::string& error);
 // Walks a checked demo's records in order.
 class DemoReader {
   public:
-    explicit DemoReader(const DemoFile& file);
-    bool atEnd() const { return position_ >= file_->bodyEnd; }
+    explicit DemoReader(const DemoFile& checked);
+    bool atEnd() const { return position >= file->bodyEnd; }
     // The next record, without taking it. Only when not at the end.
     const DemoRecord& peek();
     void take();
 
   private:
-    const DemoFile* file_;
-    std::size_t position_;
-    std::size_t next_ = 0;
-    bool decoded_ = false;
-    DemoRecord record_;
-    std::uint32_t lastClock_ = 0;
+    const DemoFile* file;
+    std::size_t position;
+    std::size_t next = 0;
+    bool decoded = false;
+    DemoRecord record;
+    std::uint32_t lastClock = 0;
 };
