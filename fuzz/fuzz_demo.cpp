@@ -1,7 +1,7 @@
 // The demo file: any bytes are either refused with a reason or read whole, and every record of
 // an accepted demo is walked without reading outside it; the frames counted on the way are the
 // frames the file says it holds.
-#include "platform/win/demo_file.h"
+#include "platform/demo/demo_file.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -34,6 +34,10 @@ forbid "the small services include only each other" '"(video|audio|shell/(screen
 # The SDL backend's main is the program's entry point: it alone may call up into the shell.
 forbid "the platform includes nothing of the game" '"(game|screens|shell|video|audio)/' \
     $(find platform -name '*.cpp' -o -name '*.h' | grep -v '^platform/sdl/sdl_main\.cpp$')
+# The stand-ins of the old platform know the demo recorder only by its hooks.
+forbid "the platform's stand-ins reach the recorder only through its hooks" \
+    '"platform/demo/(demo|demo_file)\.h"' \
+    platform/win/* platform/ddraw/* platform/dsound/* platform/midi/*
 forbid "only the platform includes SDL, FluidSynth or POSIX headers" \
     '<(SDL|fluidsynth|unistd\.h|fcntl\.h|sys/|pthread\.h|dirent\.h|X11/)' \
     $(find . -path ./platform -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)

@@ -1,7 +1,7 @@
 #include "game/boards.h"
 
 #include "game/bricks.h"
-#include "platform/win/files.h"
+#include "platform/files/files.h"
 #include "shell/screen_change.h"
 #include "video/display.h"
 #include "video/draw.h"

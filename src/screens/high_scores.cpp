@@ -4,7 +4,7 @@
 #include "audio/sound.h"
 #include "data/data_layout.h"
 #include "game/game_screen.h"
-#include "platform/win/files.h"
+#include "platform/files/files.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 #include "shell/screen_change.h"

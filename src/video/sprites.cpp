@@ -3,7 +3,7 @@
 // loaded again when the surfaces were lost.
 #include "video/sprites.h"
 
-#include "platform/win/files.h"
+#include "platform/files/files.h"
 #include "shell/file_reading.h"
 #include "video/display.h"
 #include "video/draw.h"

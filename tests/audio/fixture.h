@@ -8,9 +8,9 @@
 #include "platform/backend_audio.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/output.h"
+#include "platform/faults/faults.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
-#include "platform/win/faults.h"
 #include "video/display.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The board file, board copies, brick sprites and cell drawing.
 #include "fixture.h"
 
-#include "platform/win/faults.h"
+#include "platform/faults/faults.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The demo file: what is written reads back the same, a file cut short keeps its whole frames,
 // and foreign or damaged files are refused with a reason.
-#include "platform/win/demo_file.h"
+#include "platform/demo/demo_file.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A replay that leaves the recording says so and names the frame where it did: here the demo's
 // first click is taken out (a valid file, digests and all) and the replay must notice at once.
-#include "platform/win/demo_file.h"
+#include "platform/demo/demo_file.h"
 #include "platform/win/win.h"
 
 #include <cstdio>

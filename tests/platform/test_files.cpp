@@ -3,8 +3,8 @@
 // bytes to the file they name, modes and owners stay, a failed write or sync keeps the old file
 // whole; and the set-up of the player's data directory never replaces what the player put there.
 #include "game/boards.h"
-#include "platform/win/faults.h"
-#include "platform/win/files.h"
+#include "platform/faults/faults.h"
+#include "platform/files/files.h"
 #include "screens/high_scores.h"
 #include "support/as_player.h"
 #include "support/headless_display.h"

@@ -6,8 +6,8 @@
 #include "support/headless_display.h"
 
 #include "platform/ddraw/ddraw.h"
+#include "platform/faults/faults.h"
 #include "platform/headless/headless.h"
-#include "platform/win/faults.h"
 #include "shell/screens.h"
 #include "shell/winmain.h"
 #include "video/display.h"

@@ -2,8 +2,8 @@
 // and the first frame decide from the display's capabilities and refresh rate, and surfaces lost
 // while the program was in the background restored, reloaded and repainted before a frame.
 #include "platform/ddraw/ddraw.h"
+#include "platform/faults/faults.h"
 #include "platform/headless/headless.h"
-#include "platform/win/faults.h"
 #include "platform/win/win.h"
 #include "shell/screens.h"
 #include "shell/winmain.h"

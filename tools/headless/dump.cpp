@@ -2,7 +2,7 @@
 // written by its own small function, in the order of the keys.
 #include "runner.h"
 
-#include "platform/win/demo.h"
+#include "platform/demo/demo.h"
 #include "shell/screens.h"
 #include "video/display.h"
 

@@ -8,9 +8,9 @@
 #include "runner.h"
 
 #include "platform/ddraw/ddraw.h"
+#include "platform/demo/demo.h"
+#include "platform/faults/faults.h"
 #include "platform/headless/headless.h"
-#include "platform/win/demo.h"
-#include "platform/win/faults.h"
 #include "platform/win/win.h"
 #include "shell/demo_state.h"
 #include "shell/screens.h"
@@ -105,7 +105,7 @@ std::string startDirectory() {
         "  APPS NUMPAD0-NUMPAD9 MULTIPLY ADD SUBTRACT DECIMAL DIVIDE NUMLOCK SCROLL\n"
         "  OEM_1 OEM_COMMA OEM_PERIOD OEM_2 OEM_3 OEM_4 OEM_5 OEM_6 OEM_7 OEM_102\n"
         "fault names:");
-    for (const char* const* f = knownFaults; *f != nullptr; ++f) {
+    for (const char* const* f = KNOWN_FAULTS; *f != nullptr; ++f) {
         std::fprintf(code == 0 ? stdout : stderr, " %s", *f);
     }
     std::fprintf(code == 0 ? stdout : stderr, "\n");

@@ -2,9 +2,8 @@
 #include "platform/ddraw/ddraw.h"
 
 #include "platform/backend.h"
-#include "platform/win/demo.h"
-#include "platform/win/demo_file.h"
-#include "platform/win/faults.h"
+#include "platform/demo/demo_hooks.h"
+#include "platform/faults/faults.h"
 
 #include <algorithm>
 #include <cstdint>

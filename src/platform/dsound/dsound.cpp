@@ -3,10 +3,9 @@
 #include "platform/dsound/dsound.h"
 
 #include "platform/backend_audio.h"
+#include "platform/demo/demo_hooks.h"
 #include "platform/dsound/output.h"
-#include "platform/win/demo.h"
-#include "platform/win/demo_file.h"
-#include "platform/win/faults.h"
+#include "platform/faults/faults.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,9 @@
 #include "platform/dsound/output.h"
 
+#include "platform/demo/demo_hooks.h"
 #include "platform/dsound/dsound.h"
+#include "platform/faults/faults.h"
 #include "platform/midi/midi.h"
-#include "platform/win/demo.h"
-#include "platform/win/demo_file.h"
-#include "platform/win/faults.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 
 #include "platform/backend_audio.h"
 #include "platform/dsound/output.h"
-#include "platform/win/faults.h"
+#include "platform/faults/faults.h"
 
 #include <algorithm>
 #include <cstring>

@@ -27,6 +27,10 @@ void sdlApplyWindowState();
 // Every wait of the program (a sleep to a deadline, a vertical blank) notes itself here, so
 // the message loop can tell whether it paces itself.
 void sdlNoteWait();
+// The backend's clock: microseconds of the monotonic clock, and a sleep until a moment of it
+// (sdl_pacing.cpp).
+std::uint64_t sdlMonotonicUs();
+void sdlSleepUntilUs(std::uint64_t moment);
 // When the display next refreshes, in microseconds of the monotonic clock.
 std::uint64_t sdlNextRefreshUs();
 // The display's refresh period in microseconds.

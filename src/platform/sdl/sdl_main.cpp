@@ -1,8 +1,8 @@
 // The real program's entry: SDL's video and events, the data directory as the working
 // directory, a demo to record or play when asked, then the game's own entry point.
+#include "platform/demo/demo.h"
+#include "platform/files/files.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/win/demo.h"
-#include "platform/win/files.h"
 #include "shell/demo_state.h"
 #include "shell/version.h"
 #include "shell/winmain.h"

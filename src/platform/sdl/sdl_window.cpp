@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -31,13 +30,6 @@ std::uint64_t loopCheckUs = 0; // when the message loop last looked, or last idl
 bool relativeMouse = false;
 float motionRemainderX = 0;
 float motionRemainderY = 0;
-
-std::uint64_t monotonicUs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
 
 void setFocus(bool focused) {
     if (focused == windowFocused) {
@@ -189,24 +181,20 @@ void handle(const SDL_Event& e) {
 } // namespace
 
 std::uint32_t backendTimeMs() {
-    return static_cast<std::uint32_t>(monotonicUs() / 1000u);
+    return static_cast<std::uint32_t>(sdlMonotonicUs() / 1000u);
 }
 
 // Sleeps until the deadline on the monotonic clock. The kernel's timer wakes within tens of
 // microseconds of it, so nothing spins: a paced frame costs no processor time while it waits.
 void backendSleepUntil(std::uint32_t deadline) {
     sdlNoteWait();
-    const std::uint64_t nowMs = monotonicUs() / 1000u;
+    const std::uint64_t nowMs = sdlMonotonicUs() / 1000u;
     const std::int32_t left =
         static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs));
     if (left <= 0) {
         return;
     }
-    const std::uint64_t moment = (nowMs + static_cast<std::uint64_t>(left)) * 1000u;
-    const timespec until{static_cast<time_t>(moment / 1000000u),
-                         static_cast<long>(moment % 1000000u) * 1000L};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    sdlSleepUntilUs((nowMs + static_cast<std::uint64_t>(left)) * 1000u);
 }
 
 std::string backendLockPath(const char* name) {
@@ -321,7 +309,7 @@ void sdlNoteWait() {
 // period: a compatible-mode frame that overran its 17 ms has no time left to sleep and must go
 // on at once, not wait for the next refresh as well.
 bool backendLoopSpinning() {
-    const std::uint64_t now = monotonicUs();
+    const std::uint64_t now = sdlMonotonicUs();
     const std::uint64_t period = sdlRefreshPeriodUs();
     const bool spinning = !waitedSinceLoopCheck && now - loopCheckUs < period;
     waitedSinceLoopCheck = false;
@@ -332,7 +320,7 @@ bool backendLoopSpinning() {
 void backendIdleUntilRefresh() {
     sdlApplyWindowState();
     const std::uint64_t next = sdlNextRefreshUs();
-    const std::uint64_t now = monotonicUs();
+    const std::uint64_t now = sdlMonotonicUs();
     const int ms = next > now ? static_cast<int>((next - now + 999) / 1000) : 0;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) {
@@ -341,7 +329,7 @@ void backendIdleUntilRefresh() {
     while (SDL_PollEvent(&e)) {
         handle(e);
     }
-    loopCheckUs = monotonicUs();
+    loopCheckUs = sdlMonotonicUs();
 }
 
 void backendPumpEvents(bool wait) {

@@ -4,9 +4,8 @@
 #include "data/data_layout.h"
 #include "platform/backend.h"
 #include "platform/ddraw/ddraw.h"
+#include "platform/demo/demo_hooks.h"
 #include "platform/dsound/output.h"
-#include "platform/win/demo.h"
-#include "platform/win/demo_file.h"
 
 #include <cstdlib>
 #include <deque>

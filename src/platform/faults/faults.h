@@ -9,5 +9,5 @@ bool faultActive(const char* name);
 void injectFault(const std::string& name);
 void clearFaults();
 // Every fault name the platform knows, for the runner's --help, null-terminated.
-extern const char* const knownFaults[];
+extern const char* const KNOWN_FAULTS[];
 bool isKnownFault(const std::string& name);

@@ -1,8 +1,8 @@
 // Saving the player's files so that none is ever lost, taken from another user or cut from the
 // place a link sends it to.
-#include "platform/win/files.h"
+#include "platform/files/files.h"
 
-#include "platform/win/faults.h"
+#include "platform/faults/faults.h"
 
 #include <cerrno>
 #include <climits>

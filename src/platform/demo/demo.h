@@ -5,7 +5,7 @@
 // demo replays frame for frame on either backend. docs/demo-format.md describes the file.
 #pragma once
 
-#include "platform/win/win.h"
+#include "platform/demo/demo_hooks.h"
 
 #include <cstdint>
 #include <string>
@@ -51,30 +51,3 @@ enum class DemoOutcome {
 DemoOutcome demoOutcome();
 // One line for the player: what happened, with the frame where a replay left the recording.
 const std::string& demoReport();
-
-// ---- Hooks of the platform layer (the only places that know about demos)
-bool demoReplaying();
-// A clock reading handed to the game.
-std::uint32_t demoClock(std::uint32_t live);
-// The game's clock as it stands, read without a record (for the runner's dump).
-std::uint32_t demoClockNow();
-// A deadline of the game's clock, on the backend's clock.
-std::uint32_t demoDeadline(std::uint32_t deadline);
-// A message from the backend for the queue: false when it must not go there (in a replay
-// only the recorded messages reach the game; ESC and closing the window stop it).
-bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam);
-// The program finished a look at its queue; `before` is where the cursor stood when it began.
-// In a replay the recorded arrivals of this look are delivered here.
-void demoEndLook(POINT before);
-// An answer or device result handed to the game (in a replay `live` is ignored).
-enum class DemoResult : std::uint8_t;
-int demoResult(DemoResult kind, int live);
-// The backend lost the display's surfaces: false when that must not reach the game.
-bool demoAdmitsSurfaceLoss();
-// The game ends (its window is being destroyed): the demo is finished.
-void demoFinish();
-
-// Provided by win.cpp and ddraw.cpp for the replay.
-void queueRecordedMessage(UINT message, WPARAM wParam, LPARAM lParam);
-void placeRecordedCursor(int x, int y);
-void loseSurfacesNow();

@@ -4,6 +4,8 @@
 // what does not fit.
 #pragma once
 
+#include "platform/demo/demo_hooks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,17 +29,6 @@ enum class DemoOp : std::uint8_t {
     Frame = 7,   // frames ran since the previous frame record, and the check of the game's state
     Picture = 8, // a digest of the picture, after every DEMO_PICTURE_EVERY-th frame
     End = 9,     // the final digest, the frame count and a digest of every byte before
-};
-
-// What a Result record answers.
-enum class DemoResult : std::uint8_t {
-    Answer = 1,          // a message box's answer
-    Hardware = 2,        // the display presents on a real GPU
-    VideoMemory = 3,     // the display's video memory
-    VideoMemoryFree = 4, // the display's free video memory
-    AudioOpen = 5,       // opening the sound output (its result code)
-    AudioLost = 6,       // the sound output went away
-    AudioReopen = 7,     // opening the sound output again after it went away
 };
 
 struct DemoRecord {
@@ -71,7 +62,7 @@ class DemoWriter {
     void result(DemoResult kind, std::int64_t value);
     void lost();
     void frame(std::uint64_t frames, std::uint32_t check);
-    void picture(std::uint64_t digest);
+    void picture(std::uint64_t pictureDigest);
     void end(std::uint64_t finalDigest, std::uint64_t frameCount);
     // The bytes not yet taken, up to and including the last frame or end record: a file cut
     // there holds whole frames only.
@@ -83,11 +74,11 @@ class DemoWriter {
     void unsignedNumber(std::uint64_t v);
     void signedNumber(std::int64_t v);
     void fixed64(std::uint64_t v);
-    std::vector<std::uint8_t> pending_;
-    std::size_t wholeFrames_ = 0; // bytes of pending_ that end at a frame boundary
-    std::uint64_t digest_ = DEMO_DIGEST_START;
-    std::size_t digested_ = 0; // bytes of pending_ already in digest_
-    std::uint32_t lastClock_ = 0;
+    std::vector<std::uint8_t> pending;
+    std::size_t wholeFrames = 0; // bytes of pending that end at a frame boundary
+    std::uint64_t digest = DEMO_DIGEST_START;
+    std::size_t digested = 0; // bytes of pending already in digest
+    std::uint32_t lastClock = 0;
 };
 
 // A demo read whole and checked: its header, and its records as a stream.
@@ -110,17 +101,17 @@ bool readDemoFile(const std::string& path, DemoFile& out, std::string& error);
 // Walks a checked demo's records in order.
 class DemoReader {
   public:
-    explicit DemoReader(const DemoFile& file);
-    bool atEnd() const { return position_ >= file_->bodyEnd; }
+    explicit DemoReader(const DemoFile& checked);
+    bool atEnd() const { return position >= file->bodyEnd; }
     // The next record, without taking it. Only when not at the end.
     const DemoRecord& peek();
     void take();
 
   private:
-    const DemoFile* file_;
-    std::size_t position_;
-    std::size_t next_ = 0;
-    bool decoded_ = false;
-    DemoRecord record_;
-    std::uint32_t lastClock_ = 0;
+    const DemoFile* file;
+    std::size_t position;
+    std::size_t next = 0;
+    bool decoded = false;
+    DemoRecord record;
+    std::uint32_t lastClock = 0;
 };

@@ -1,8 +1,8 @@
-#include "platform/win/demo.h"
+#include "platform/demo/demo.h"
 
 #include "platform/backend.h"
-#include "platform/win/demo_file.h"
-#include "platform/win/faults.h"
+#include "platform/demo/demo_file.h"
+#include "platform/faults/faults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -278,6 +278,42 @@ void noteFrame() {
     }
 }
 
+// Every record of a recording follows the frames run before it. Noting them can end the recording
+// (a write that failed), so `write` adds the record only if it still goes on. False when not
+// recording.
+template <typename Write> bool recorded(Write write) {
+    if (mode != Mode::Record) {
+        return false;
+    }
+    noteFrame();
+    if (mode == Mode::Record) {
+        write();
+    }
+    return true;
+}
+
+// The end record, the last bytes written and synced, and the file under its final name.
+void finishRecording() {
+    writer->end(probes.finalDigest != nullptr ? probes.finalDigest() : 0, lastFrames);
+    if (!writeOut(writer->takeAll())) {
+        return;
+    }
+    if (fsync(demoFd) != 0 || close(demoFd) != 0) {
+        demoFd = -1;
+        recordingFailed(std::strerror(errno));
+        return;
+    }
+    demoFd = -1;
+    if (std::rename(partPath.c_str(), finalPath.c_str()) != 0) {
+        recordingFailed(std::strerror(errno));
+        return;
+    }
+    writer.reset();
+    mode = Mode::Off;
+    outcome = DemoOutcome::Recorded;
+    report = "demo written to " + finalPath + " (" + std::to_string(lastFrames) + " frames)";
+}
+
 void stopReplay() {
     if (mode == Mode::Play) {
         leaveRecording(DemoOutcome::Stopped, "the replay was stopped " + atFrame());
@@ -364,11 +400,7 @@ bool demoReplaying() {
 }
 
 std::uint32_t demoClock(std::uint32_t live) {
-    if (mode == Mode::Record) {
-        noteFrame();
-        if (mode == Mode::Record) {
-            writer->clock(live);
-        }
+    if (recorded([&] { writer->clock(live); })) {
         return live;
     }
     if (mode == Mode::Play) {
@@ -403,11 +435,7 @@ std::uint32_t demoDeadline(std::uint32_t deadline) {
 }
 
 bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (mode == Mode::Record) {
-        noteFrame();
-        if (mode == Mode::Record) {
-            writer->message(message, wParam, lParam);
-        }
+    if (recorded([&] { writer->message(message, wParam, lParam); })) {
         return true;
     }
     if (mode != Mode::Play) {
@@ -436,16 +464,14 @@ std::uint64_t demoFrameToHold() {
 }
 
 void demoEndLook(POINT before) {
-    if (mode == Mode::Record) {
-        noteFrame();
-        POINT now{};
-        GetCursorPos(&now);
-        if (mode == Mode::Record && (now.x != before.x || now.y != before.y)) {
-            writer->cursor(now.x, now.y);
-        }
-        if (mode == Mode::Record) {
+    if (recorded([&] {
+            POINT now{};
+            GetCursorPos(&now);
+            if (now.x != before.x || now.y != before.y) {
+                writer->cursor(now.x, now.y);
+            }
             writer->look();
-        }
+        })) {
         return;
     }
     if (mode == Mode::Play) {
@@ -481,11 +507,7 @@ void demoEndLook(POINT before) {
 }
 
 int demoResult(DemoResult kind, int live) {
-    if (mode == Mode::Record) {
-        noteFrame();
-        if (mode == Mode::Record) {
-            writer->result(kind, live);
-        }
+    if (recorded([&] { writer->result(kind, live); })) {
         return live;
     }
     if (mode != Mode::Play) {
@@ -505,40 +527,14 @@ int demoResult(DemoResult kind, int live) {
 }
 
 bool demoAdmitsSurfaceLoss() {
-    if (mode == Mode::Record) {
-        noteFrame();
-        if (mode == Mode::Record) {
-            writer->lost();
-        }
+    if (recorded([] { writer->lost(); })) {
         return true;
     }
     return mode != Mode::Play;
 }
 
 void demoFinish() {
-    if (mode == Mode::Record) {
-        noteFrame();
-        if (mode != Mode::Record) {
-            return;
-        }
-        writer->end(probes.finalDigest != nullptr ? probes.finalDigest() : 0, lastFrames);
-        if (!writeOut(writer->takeAll())) {
-            return;
-        }
-        if (fsync(demoFd) != 0 || close(demoFd) != 0) {
-            demoFd = -1;
-            recordingFailed(std::strerror(errno));
-            return;
-        }
-        demoFd = -1;
-        if (std::rename(partPath.c_str(), finalPath.c_str()) != 0) {
-            recordingFailed(std::strerror(errno));
-            return;
-        }
-        writer.reset();
-        mode = Mode::Off;
-        outcome = DemoOutcome::Recorded;
-        report = "demo written to " + finalPath + " (" + std::to_string(lastFrames) + " frames)";
+    if (recorded(finishRecording)) {
         return;
     }
     if (mode != Mode::Play) {

@@ -1,4 +1,4 @@
-#include "platform/win/demo_file.h"
+#include "platform/demo/demo_file.h"
 
 #include "platform/win/win.h"
 
@@ -235,30 +235,30 @@ std::uint64_t demoDigestValue(std::uint64_t digest, std::uint64_t value) {
 // ---- Writing
 
 DemoWriter::DemoWriter(const DemoHeader& header) {
-    pending_.reserve(DEMO_HEADER_BYTES + header.scoreFile.size() + 4096);
+    pending.reserve(DEMO_HEADER_BYTES + header.scoreFile.size() + 4096);
     for (const char c : DEMO_MAGIC) {
-        pending_.push_back(static_cast<std::uint8_t>(c));
+        pending.push_back(static_cast<std::uint8_t>(c));
     }
-    putLittle(pending_, DEMO_VERSION, 2);
-    putLittle(pending_, header.hasScoreFile ? SCORE_FILE_PRESENT : 0, 2);
-    putLittle(pending_, header.dataSetDigest, 8);
-    putLittle(pending_, header.hasScoreFile ? header.scoreFile.size() : 0, 4);
+    putLittle(pending, DEMO_VERSION, 2);
+    putLittle(pending, header.hasScoreFile ? SCORE_FILE_PRESENT : 0, 2);
+    putLittle(pending, header.dataSetDigest, 8);
+    putLittle(pending, header.hasScoreFile ? header.scoreFile.size() : 0, 4);
     if (header.hasScoreFile) {
-        pending_.insert(pending_.end(), header.scoreFile.begin(), header.scoreFile.end());
+        pending.insert(pending.end(), header.scoreFile.begin(), header.scoreFile.end());
     }
-    wholeFrames_ = pending_.size();
+    wholeFrames = pending.size();
 }
 
 void DemoWriter::op(DemoOp op) {
-    pending_.push_back(static_cast<std::uint8_t>(op));
+    pending.push_back(static_cast<std::uint8_t>(op));
 }
 
 void DemoWriter::unsignedNumber(std::uint64_t v) {
     while (v >= 0x80) {
-        pending_.push_back(static_cast<std::uint8_t>(v | 0x80));
+        pending.push_back(static_cast<std::uint8_t>(v | 0x80));
         v >>= 7;
     }
-    pending_.push_back(static_cast<std::uint8_t>(v));
+    pending.push_back(static_cast<std::uint8_t>(v));
 }
 
 void DemoWriter::signedNumber(std::int64_t v) {
@@ -266,13 +266,13 @@ void DemoWriter::signedNumber(std::int64_t v) {
 }
 
 void DemoWriter::fixed64(std::uint64_t v) {
-    putLittle(pending_, v, 8);
+    putLittle(pending, v, 8);
 }
 
 void DemoWriter::clock(std::uint32_t reading) {
     op(DemoOp::Clock);
-    signedNumber(static_cast<std::int32_t>(reading - lastClock_));
-    lastClock_ = reading;
+    signedNumber(static_cast<std::int32_t>(reading - lastClock));
+    lastClock = reading;
 }
 
 void DemoWriter::look() {
@@ -305,14 +305,14 @@ void DemoWriter::lost() {
 void DemoWriter::frame(std::uint64_t frames, std::uint32_t check) {
     op(DemoOp::Frame);
     unsignedNumber(frames);
-    putLittle(pending_, check, 4);
-    wholeFrames_ = pending_.size();
+    putLittle(pending, check, 4);
+    wholeFrames = pending.size();
 }
 
-void DemoWriter::picture(std::uint64_t digest) {
+void DemoWriter::picture(std::uint64_t pictureDigest) {
     op(DemoOp::Picture);
-    fixed64(digest);
-    wholeFrames_ = pending_.size();
+    fixed64(pictureDigest);
+    wholeFrames = pending.size();
 }
 
 void DemoWriter::end(std::uint64_t finalDigest, std::uint64_t frameCount) {
@@ -320,24 +320,24 @@ void DemoWriter::end(std::uint64_t finalDigest, std::uint64_t frameCount) {
     fixed64(finalDigest);
     unsignedNumber(frameCount);
     // Every byte before the file's own digest, the header included.
-    digest_ = demoDigest(digest_, pending_.data() + digested_, pending_.size() - digested_);
-    digested_ = pending_.size();
-    fixed64(digest_);
-    wholeFrames_ = pending_.size();
+    digest = demoDigest(digest, pending.data() + digested, pending.size() - digested);
+    digested = pending.size();
+    fixed64(digest);
+    wholeFrames = pending.size();
 }
 
 std::vector<std::uint8_t> DemoWriter::takeWholeFrames() {
-    digest_ = demoDigest(digest_, pending_.data() + digested_, wholeFrames_ - digested_);
-    std::vector<std::uint8_t> out(pending_.begin(),
-                                  pending_.begin() + static_cast<std::ptrdiff_t>(wholeFrames_));
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(wholeFrames_));
-    wholeFrames_ = 0;
-    digested_ = 0;
+    digest = demoDigest(digest, pending.data() + digested, wholeFrames - digested);
+    std::vector<std::uint8_t> out(pending.begin(),
+                                  pending.begin() + static_cast<std::ptrdiff_t>(wholeFrames));
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(wholeFrames));
+    wholeFrames = 0;
+    digested = 0;
     return out;
 }
 
 std::vector<std::uint8_t> DemoWriter::takeAll() {
-    wholeFrames_ = pending_.size();
+    wholeFrames = pending.size();
     return takeWholeFrames();
 }
 
@@ -421,21 +421,21 @@ bool readDemoFile(const std::string& path, DemoFile& out, std::string& error) {
     return parseDemo(data.data(), data.size(), out, error);
 }
 
-DemoReader::DemoReader(const DemoFile& file) : file_(&file), position_(file.bodyStart) {}
+DemoReader::DemoReader(const DemoFile& checked) : file(&checked), position(checked.bodyStart) {}
 
 const DemoRecord& DemoReader::peek() {
-    if (!decoded_) {
-        Cursor c{file_->bytes.data(), file_->bodyEnd, position_};
+    if (!decoded) {
+        Cursor c{file->bytes.data(), file->bodyEnd, position};
         // The file was checked whole: every record up to bodyEnd decodes.
-        decode(c, record_, lastClock_);
-        next_ = c.pos;
-        decoded_ = true;
+        decode(c, record, lastClock);
+        next = c.pos;
+        decoded = true;
     }
-    return record_;
+    return record;
 }
 
 void DemoReader::take() {
     peek();
-    position_ = next_;
-    decoded_ = false;
+    position = next;
+    decoded = false;
 }

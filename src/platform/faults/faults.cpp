@@ -1,4 +1,4 @@
-#include "platform/win/faults.h"
+#include "platform/faults/faults.h"
 
 #include <set>
 
@@ -6,7 +6,7 @@ namespace {
 std::set<std::string> activeFaults;
 }
 
-const char* const knownFaults[] = {
+const char* const KNOWN_FAULTS[] = {
     "DirectDrawCreate",      // the display object cannot be had
     "SetCooperativeLevel",   // exclusive full-screen access refused
     "SetDisplayMode",        // 640x480 in 256 colours refused
@@ -41,7 +41,7 @@ void clearFaults() {
 }
 
 bool isKnownFault(const std::string& name) {
-    for (const char* const* f = knownFaults; *f != nullptr; ++f) {
+    for (const char* const* f = KNOWN_FAULTS; *f != nullptr; ++f) {
         if (name == *f) {
             return true;
         }

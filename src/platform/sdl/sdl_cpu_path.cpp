@@ -1,0 +1,287 @@
+// The CPU path, where rendering would fall back to the processor: the window surface. Changed
+// tiles are converted by SDL's blit, scaled with nearest pixels to the largest 4:3 rectangle of
+// the window (a whole factor where that rectangle is a whole multiple, otherwise each pixel one
+// wider or not, spread evenly: sdl_scale.h), and only those rectangles of the window are
+// updated. Where the window system has no image of its own for a window surface (Wayland, the
+// console), SDL would back it with a window-sized texture sent whole at every update; there the
+// picture is scaled the same way into an image of our own and only the changed rectangles of a
+// window-sized texture are sent, which the renderer then copies to the window unscaled (the
+// software rasteriser's cheapest draw).
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_display_parts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sdl_display {
+
+// CPU path. The picture is laid out in the window's real size, which is not always the
+// surface's: without a window manager a full-screen X11 window keeps the size it was created
+// with while SDL sizes its surface for the whole screen.
+SDL_Surface* windowSurface = nullptr;
+PictureLayout layout;
+bool laidOut = false;
+
+} // namespace sdl_display
+
+namespace {
+
+using namespace sdl_display;
+
+int surfaceW = 0;
+int surfaceH = 0;
+std::vector<int> sourceColumns; // the picture column each column of the rectangle shows
+std::vector<SDL_Rect> windowRects;
+// Wayland and the console: the window image is ours (windowSurface), shown through a texture of
+// the window's size.
+bool imageThroughTexture = false;
+SDL_Renderer* imageRenderer = nullptr;
+SDL_Texture* windowTexture = nullptr;
+
+// The window's size as the window system has it; SDL's own idea of it where nothing better is
+// known.
+void realWindowSize(int& w, int& h) {
+    SDL_GetWindowSizeInPixels(sdlWindow, &w, &h);
+    sdlX11WindowSize(sdlWindow, w, h);
+}
+
+// The window-sized image and texture of imageThroughTexture, made anew when the window's size
+// changed; null when none can be had.
+SDL_Surface* ownWindowImage() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(imageRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    if (windowSurface != nullptr && windowSurface->w == w && windowSurface->h == h) {
+        return windowSurface;
+    }
+    SDL_FreeSurface(windowSurface);
+    windowSurface = nullptr;
+    if (windowTexture != nullptr) {
+        SDL_DestroyTexture(windowTexture);
+    }
+    windowTexture = SDL_CreateTexture(imageRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (windowTexture == nullptr) {
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(windowTexture, SDL_ScaleModeNearest);
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+// The window surface and the picture's place in it; a new surface or a change of the window's
+// size clears it and everything is drawn again.
+bool layOutWindowSurface() {
+    SDL_Surface* ws = imageThroughTexture ? ownWindowImage() : SDL_GetWindowSurface(sdlWindow);
+    if (ws == nullptr) {
+        return false;
+    }
+    if (ws == windowSurface && ws->w == surfaceW && ws->h == surfaceH && !redrawAll) {
+        return true;
+    }
+    windowSurface = ws;
+    surfaceW = ws->w;
+    surfaceH = ws->h;
+    int w = ws->w;
+    int h = ws->h;
+    if (!imageThroughTexture) {
+        realWindowSize(w, h);
+    }
+    layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h));
+    sourceColumns.assign(static_cast<std::size_t>(layout.w), 0);
+    for (int x = 0; x < WIDTH; ++x) {
+        for (int c = layout.columnStart[static_cast<std::size_t>(x)];
+             c < layout.columnStart[static_cast<std::size_t>(x + 1)]; ++c) {
+            sourceColumns[static_cast<std::size_t>(c)] = x;
+        }
+    }
+    laidOut = true;
+    if (converted == nullptr || converted->format->format != ws->format->format) {
+        SDL_FreeSurface(converted);
+        converted = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, ws->format->BitsPerPixel,
+                                                   ws->format->format);
+    }
+    SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    markAllTiles();
+    redrawAll = true;
+    return converted != nullptr;
+}
+
+// Nearest-neighbour scaling of one converted run by the whole factor S, 32-bit pixels: each
+// pixel repeated S times along the first row, that row copied S - 1 times below.
+template <int S> void scaleRunBy(const SDL_Rect& run) {
+    const auto* converted8 = static_cast<const std::uint8_t*>(converted->pixels);
+    auto* window8 = static_cast<std::uint8_t*>(windowSurface->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(run.w) * S * 4;
+    for (int y = run.y; y < run.y + run.h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(
+                               converted8 + static_cast<std::size_t>(y) * converted->pitch) +
+                           run.x;
+        std::uint8_t* firstRow = window8 +
+                                 static_cast<std::size_t>(layout.y + y * S) * windowSurface->pitch +
+                                 static_cast<std::size_t>(layout.x + run.x * S) * 4;
+        auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
+        for (int x = 0; x < run.w; ++x) {
+            const std::uint32_t v = from[x];
+            for (int k = 0; k < S; ++k) {
+                to[k] = v;
+            }
+            to += S;
+        }
+        for (int k = 1; k < S; ++k) {
+            std::memcpy(firstRow + static_cast<std::size_t>(k) * windowSurface->pitch, firstRow,
+                        rowBytes);
+        }
+    }
+}
+
+// Any other size: picture column x fills window columns columnStart[x] to columnStart[x + 1]
+// of the rectangle, picture row y the rows rowStart[y] to rowStart[y + 1]; the first window row
+// of a picture row is written column by column from the picture column each one shows, the
+// others are copies of it.
+void scaleRunSpread(const SDL_Rect& run) {
+    const int* columns = layout.columnStart.data();
+    const int* rows = layout.rowStart.data();
+    const int left = columns[run.x];
+    const int right = columns[run.x + run.w];
+    if (right <= left) {
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(right - left) * 4;
+    for (int y = run.y; y < run.y + run.h; ++y) {
+        const int top = rows[y];
+        const int bottom = rows[y + 1];
+        if (bottom <= top) {
+            continue;
+        }
+        const auto* from = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(converted->pixels) +
+            static_cast<std::size_t>(y) * converted->pitch);
+        auto* firstRow = static_cast<std::uint8_t*>(windowSurface->pixels) +
+                         static_cast<std::size_t>(layout.y + top) * windowSurface->pitch +
+                         static_cast<std::size_t>(layout.x) * 4;
+        auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
+        const int* shows = sourceColumns.data();
+        for (int c = left; c < right; ++c) {
+            to[c] = from[shows[c]];
+        }
+        for (int r = top + 1; r < bottom; ++r) {
+            std::memcpy(firstRow + static_cast<std::size_t>(r - top) * windowSurface->pitch +
+                            static_cast<std::size_t>(left) * 4,
+                        firstRow + static_cast<std::size_t>(left) * 4, rowBytes);
+        }
+    }
+}
+
+void scaleRun(const SDL_Rect& run) {
+    switch (layout.scale) {
+    case 1:
+        scaleRunBy<1>(run);
+        break;
+    case 2:
+        scaleRunBy<2>(run);
+        break;
+    case 3:
+        scaleRunBy<3>(run);
+        break;
+    case 4:
+        scaleRunBy<4>(run);
+        break;
+    default:
+        scaleRunSpread(run);
+        break;
+    }
+}
+
+// The window rectangle a run of the picture fills.
+SDL_Rect windowRectOf(const SDL_Rect& run) {
+    const int left = layout.columnStart[static_cast<std::size_t>(run.x)];
+    const int top = layout.rowStart[static_cast<std::size_t>(run.y)];
+    return SDL_Rect{layout.x + left, layout.y + top,
+                    layout.columnStart[static_cast<std::size_t>(run.x + run.w)] - left,
+                    layout.rowStart[static_cast<std::size_t>(run.y + run.h)] - top};
+}
+
+// The changed rectangles of our window image go to the texture, which is then shown whole and
+// unscaled (a window's buffers keep nothing from one presentation to the next).
+void sendThroughTexture() {
+    if (redrawAll) {
+        windowRects.assign(1, SDL_Rect{0, 0, windowSurface->w, windowSurface->h});
+    }
+    for (const SDL_Rect& r : windowRects) {
+        const auto* at = static_cast<const std::uint8_t*>(windowSurface->pixels) +
+                         static_cast<std::size_t>(r.y) * windowSurface->pitch +
+                         static_cast<std::size_t>(r.x) * 4;
+        SDL_UpdateTexture(windowTexture, &r, at, windowSurface->pitch);
+    }
+    SDL_RenderCopy(imageRenderer, windowTexture, nullptr, nullptr);
+    SDL_RenderPresent(imageRenderer);
+}
+
+} // namespace
+
+bool sdl_display::openWindowImageTexture() {
+    // No vsync: without a GPU the game paces itself by its clock and the display's rate.
+    imageRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+    imageThroughTexture = imageRenderer != nullptr;
+    return imageThroughTexture;
+}
+
+void sdl_display::closeWindowImageTexture() {
+    if (windowTexture != nullptr) {
+        SDL_DestroyTexture(windowTexture);
+        windowTexture = nullptr;
+    }
+    if (imageThroughTexture) {
+        SDL_FreeSurface(windowSurface);
+        windowSurface = nullptr;
+        imageThroughTexture = false;
+    }
+    if (imageRenderer != nullptr) {
+        SDL_DestroyRenderer(imageRenderer);
+        imageRenderer = nullptr;
+    }
+}
+
+void sdl_display::showOnCpu() {
+    if (!layOutWindowSurface()) {
+        return;
+    }
+    if (redrawAll) {
+        markAllTiles();
+        collectRuns();
+    }
+    if (runs.empty()) {
+        return;
+    }
+    for (const SDL_Rect& run : runs) {
+        convertRun(run);
+    }
+    const bool mustLock = SDL_MUSTLOCK(windowSurface);
+    if (mustLock) {
+        SDL_LockSurface(windowSurface);
+    }
+    windowRects.clear();
+    if (windowSurface->format->BytesPerPixel == 4) {
+        for (const SDL_Rect& run : runs) {
+            scaleRun(run);
+            windowRects.push_back(windowRectOf(run));
+        }
+    } else {
+        SDL_Rect to{layout.x, layout.y, layout.w, layout.h};
+        SDL_BlitScaled(converted, nullptr, windowSurface, &to);
+        windowRects.push_back(to);
+    }
+    if (mustLock) {
+        SDL_UnlockSurface(windowSurface);
+    }
+    if (imageThroughTexture) {
+        sendThroughTexture();
+    } else if (redrawAll) {
+        SDL_UpdateWindowSurface(sdlWindow);
+    } else {
+        SDL_UpdateWindowSurfaceRects(sdlWindow, windowRects.data(),
+                                     static_cast<int>(windowRects.size()));
+    }
+}

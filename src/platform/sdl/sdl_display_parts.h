@@ -1,0 +1,73 @@
+// What the SDL display's parts share: the shown picture and its tiles (sdl_picture.cpp), the
+// two presentation paths (sdl_gpu_path.cpp, sdl_cpu_path.cpp), the choice between them
+// (sdl_path_choice.cpp) and the vertical-blank pacing (sdl_pacing.cpp). Only the display's own
+// files include it; the rest of the backend sees sdl_backend.h.
+#pragma once
+
+#include "data/data_layout.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/sdl/sdl_scale.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <vector>
+
+namespace sdl_display {
+
+constexpr int WIDTH = SCREEN_WIDTH;
+constexpr int HEIGHT = SCREEN_HEIGHT;
+constexpr int TILE = 16;
+constexpr int TILES_X = WIDTH / TILE;
+constexpr int TILES_Y = HEIGHT / TILE;
+enum class Path { None, Gpu, Cpu };
+// The path chosen when the display opened (sdl_display.cpp).
+extern Path path;
+
+// What the window shows: the 8-bit picture with its palette (sdl_picture.cpp).
+extern SDL_Surface* picture;
+extern PALETTEENTRY shownColours[256];
+// Everything is shown again at the next presentation.
+extern bool redrawAll;
+// The dirty tiles as rectangles of the picture, neighbours in a row joined (collectRuns).
+extern std::vector<SDL_Rect> runs;
+// The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
+extern SDL_Surface* converted;
+
+void markAllTiles();
+std::uint8_t* pictureRow(int y);
+void noteTileColours(int tx, int ty);
+void takeRect(const std::uint8_t* pixels, int pitch, const RECT& r);
+void recountTakenTiles();
+void takePalette(const PALETTEENTRY* palette);
+void collectRuns();
+void convertRun(const SDL_Rect& run);
+
+// Choosing the path (sdl_path_choice.cpp).
+Path choosePath();
+bool windowSystemHasFramebuffer();
+
+// GPU path (sdl_gpu_path.cpp).
+bool openGpuPath();
+void closeGpuPath();
+void showOnGpu();
+// The largest 4:3 rectangle of a w x h output, centred.
+SDL_Rect fitted(int w, int h);
+
+// CPU path (sdl_cpu_path.cpp): the window surface and the picture's place in it.
+extern SDL_Surface* windowSurface;
+extern PictureLayout layout;
+extern bool laidOut;
+void showOnCpu();
+// Wayland and the console: our own window-sized image shown through a texture instead of SDL's
+// window surface.
+bool openWindowImageTexture();
+void closeWindowImageTexture();
+
+// Pacing (sdl_pacing.cpp): the last vertical blank the program met, and whether a vsync present
+// has happened since; the GPU path presents with vsync while the program waits for blanks.
+extern bool presentedSinceBlank;
+extern std::uint64_t lastBlankUs;
+extern std::uint64_t lastBlankWaitUs;
+int refreshRate();
+
+} // namespace sdl_display
