@@ -34,8 +34,6 @@ bool startDemoPlayback(const std::string& path, bool paced, std::string& error);
 // headless picture): the picture shown just before frame N runs, as a `screenshot` at N shows
 // it. Ascending; the replay goes on after each hold.
 void setDemoHolds(const std::vector<std::uint64_t>& frames);
-// At the start of a look for messages: the frame whose picture must be held now, else 0.
-std::uint64_t demoFrameToHold();
 
 enum class DemoOutcome {
     None,        // no demo

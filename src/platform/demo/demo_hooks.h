@@ -30,6 +30,8 @@ bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam);
 // The program finished a look at its queue; `before` is where the cursor stood when it began.
 // In a replay the recorded arrivals of this look are delivered here.
 void demoEndLook(POINT before);
+// At the start of a look for messages: the frame whose picture must be held now, else 0.
+std::uint64_t demoFrameToHold();
 // An answer or device result handed to the game (in a replay `live` is ignored).
 int demoResult(DemoResult kind, int live);
 // The backend lost the display's surfaces: false when that must not reach the game.
