@@ -26,6 +26,10 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
 mkdir -m 700 run
+# Under AddressSanitizer the window's libraries (libdbus, Mesa) leave about a kilobyte that the
+# leak checker would report at exit, turning the exit code into the sanitizer's; the game's own
+# leaks are checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 set +e
 (cd data && DISPLAY=":$(cat ../display)" HOME="$work" XDG_RUNTIME_DIR="$work/run" \
   XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy timeout 120 "$pelloid" --play "$work/cut.demo.part") \
