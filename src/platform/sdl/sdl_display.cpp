@@ -130,10 +130,8 @@ bool sdlDisplayCreate() {
         }
     }
     path = choosePath();
+    // openGpuPath leaves nothing behind when it fails: the processor path starts clean.
     if (path == Path::Gpu && !openGpuPath()) {
-        closeGpuPath();
-        SDL_FreeSurface(converted);
-        converted = nullptr;
         path = Path::Cpu;
     }
     if (path == Path::Cpu && windowSystemHasFramebuffer()) {
