@@ -18,16 +18,16 @@ On a difference the actual and expected screens are kept in WORK as PNG files.
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import threading
 import time
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+sys.path.insert(0, os.path.join(HERE, "..", "golden"))
 from window_bench import FrameBuffer  # noqa: E402  (the Xvfb frame-buffer reader)
+from picture_diff import read_png, write_png  # noqa: E402  (the headless screenshots' PNGs)
 
 # The frames held: the menu's colours flowing, the ball flying among 15 sparks, the game paused
 # for 40 frames of its colour turn.
@@ -41,39 +41,6 @@ SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
            ((1280, 960), "gpu", "rects")]
 MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
-
-
-def read_png_rgb(path):
-    """The headless screenshot: 640x480 RGB, 8 bits, every row unfiltered."""
-    data = open(path, "rb").read()
-    pos, idat, size = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            size = struct.unpack(">II", body[:8])
-            assert body[8:10] == b"\x08\x02", "8-bit RGB expected"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    w, h = size
-    raw = zlib.decompress(idat)
-    rows = []
-    for y in range(h):
-        row = raw[y * (1 + 3 * w):(y + 1) * (1 + 3 * w)]
-        assert row[0] == 0, "unfiltered rows expected"
-        rows.append(row[1:])
-    return w, h, rows
-
-
-def write_png_rgb(path, w, h, rows):
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
-    raw = b"".join(b"\0" + r for r in rows)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
 
 
 def nearest(count, size):
@@ -199,8 +166,8 @@ class Run(threading.Thread):
                 game.send_signal(signal.SIGUSR1)
                 if count:
                     base = os.path.join(work, self.name_of(frame))
-                    write_png_rgb(base + "-actual.png", sw, sh, actual)
-                    write_png_rgb(base + "-expected.png", sw, sh, expected)
+                    write_png(base + "-actual.png", sw, sh, actual)
+                    write_png(base + "-expected.png", sw, sh, expected)
                     self.failures.append(
                         "%s: %d pixels differ from the headless picture mapped by the nearest "
                         "rule, the first at %s (kept: %s-actual.png, -expected.png)" %
@@ -266,7 +233,7 @@ def main():
                 f.write("at %d screenshot %s/%s-%d.png\n" % (frame, work, mode, frame))
         subprocess.run([runner, "--data", data, "--demo", demos[mode], "--script", shots_script],
                        check=True, stdout=subprocess.DEVNULL)
-        shots[mode] = {frame: read_png_rgb("%s/%s-%d.png" % (work, mode, frame))
+        shots[mode] = {frame: read_png("%s/%s-%d.png" % (work, mode, frame))
                        for frame in HOLDS}
 
     # An X server for each screen size (SDL puts a full-screen window on an X server's first
