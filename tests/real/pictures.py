@@ -211,14 +211,21 @@ def start_xvfb(screen, fbdir):
     return ":" + number.decode().strip(), server
 
 
-def main():
-    pelloid, runner, data, work = (os.path.abspath(a) for a in sys.argv[1:5])
-    os.makedirs(work, exist_ok=True)
-    # The demo, recorded headless on a fresh copy of the data set, and its pictures.
+def fresh_data_set(data, work):
+    """A copy of the data set in WORK without a high-score file, as a new player has it, for
+    recording the demos the real game replays."""
     fresh = os.path.join(work, "data")
     shutil.copytree(data, fresh)
     if os.path.exists(os.path.join(fresh, "score.dat")):
         os.remove(os.path.join(fresh, "score.dat"))
+    return fresh
+
+
+def main():
+    pelloid, runner, data, work = (os.path.abspath(a) for a in sys.argv[1:5])
+    os.makedirs(work, exist_ok=True)
+    # The demo, recorded headless on a fresh copy of the data set, and its pictures.
+    fresh = fresh_data_set(data, work)
     demos, shots = {}, {}
     for mode, head in MODES.items():
         script = os.path.join(work, mode + ".script")

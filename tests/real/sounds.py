@@ -23,7 +23,6 @@ Usage: sounds.py PELLOID RUNNER DATA WORK
 import array
 import math
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -31,7 +30,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from pictures import start_xvfb  # noqa: E402
+from pictures import fresh_data_set, start_xvfb  # noqa: E402
 
 RATE = 48000
 HOLD = 515  # the picture held once the lost ball's sounds have ended
@@ -91,10 +90,7 @@ def capture(pelloid, work, demo):
 def main():
     pelloid, runner, data, work = (os.path.abspath(a) for a in sys.argv[1:5])
     os.makedirs(work, exist_ok=True)
-    fresh = os.path.join(work, "data")
-    shutil.copytree(data, fresh)
-    if os.path.exists(os.path.join(fresh, "score.dat")):
-        os.remove(os.path.join(fresh, "score.dat"))
+    fresh = fresh_data_set(data, work)
     demo = os.path.join(work, "sounds.demo")
     subprocess.run([runner, "--data", fresh, "--clock", "4242", "--script",
                     os.path.join(HERE, "sounds.script"), "--record", demo],
