@@ -17,7 +17,6 @@ a still screen (the board editor, nothing moving), and the resident memory (VmRS
 Usage: bench/wayland_bench.py --pelloid build/release/pelloid [--seconds 10] [--repeat 2]
 """
 import argparse
-import glob
 import os
 import shutil
 import subprocess
@@ -26,24 +25,7 @@ import tempfile
 import threading
 import time
 
-
-def cpu_ns(pid):
-    total = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            with open(path) as f:
-                total += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total
-
-
-def rss_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024.0
-    return 0.0
+from window_bench import memory_kb, process_cpu_ns  # the same figures as the X11 bench
 
 
 def start_xvfb(first, size):
@@ -86,9 +68,9 @@ def measure(pid, seconds, display=None):
     if display is not None:
         player = threading.Thread(target=hand, args=(display, seconds, stop))
         player.start()
-    c0, t0 = cpu_ns(pid), time.monotonic_ns()
+    c0, t0 = process_cpu_ns(pid), time.monotonic_ns()
     time.sleep(seconds)
-    c1, t1 = cpu_ns(pid), time.monotonic_ns()
+    c1, t1 = process_cpu_ns(pid), time.monotonic_ns()
     stop.set()
     if player is not None:
         player.join()
@@ -119,13 +101,13 @@ def run_game(args, work, setup, env, input_display):
         shot(args, input_display, setup + "-menu")
         figures["menu"] = measure(game.pid, args.seconds)
         if args.menu_only:
-            figures.update(play=0.0, still=0.0, rss=rss_mb(game.pid))
+            figures.update(play=0.0, still=0.0, rss=memory_kb(game.pid)[0] / 1024.0)
             return figures
         xdotool(input_display, "click", "1")  # into a game (the menu fades out first)
         time.sleep(8)
         shot(args, input_display, setup + "-play")
         figures["play"] = measure(game.pid, args.seconds, input_display)
-        figures["rss"] = rss_mb(game.pid)
+        figures["rss"] = memory_kb(game.pid)[0] / 1024.0
         xdotool(input_display, "key", "Escape")
         time.sleep(6)
         xdotool(input_display, "keydown", "ctrl", "key", "F1", "keyup", "ctrl")  # board editor
