@@ -20,27 +20,18 @@ fi
 arches=("$@")
 [ ${#arches[@]} -gt 0 ] || arches=(i386 arm64 s390x)
 
-triple() {
+# The architecture's toolchain file, which names its compiler triple and its qemu-user.
+toolchain() {
   case "$1" in
-    i386) echo i686-linux-gnu ;;
-    arm64) echo aarch64-linux-gnu ;;
-    s390x) echo s390x-linux-gnu ;;
+    i386) echo "$root/cmake/toolchains/i686.cmake" ;;
+    arm64) echo "$root/cmake/toolchains/aarch64.cmake" ;;
+    s390x) echo "$root/cmake/toolchains/s390x.cmake" ;;
     *) echo "unknown architecture $1 (i386, arm64, s390x)" >&2; exit 2 ;;
   esac
 }
-toolchain() {
-  case "$1" in
-    i386) echo i686 ;;
-    arm64) echo aarch64 ;;
-    s390x) echo s390x ;;
-  esac
-}
-qemu() {
-  case "$1" in
-    i386) echo qemu-i386-static ;;
-    arm64) echo qemu-aarch64-static ;;
-    s390x) echo qemu-s390x-static ;;
-  esac
+# crossSetting ARCH NAME: the PELLOID_CROSS_NAME the architecture's toolchain file sets.
+crossSetting() {
+  sed -n "s/^set(PELLOID_CROSS_$2 \(.*\))\$/\1/p" "$(toolchain "$1")"
 }
 
 # The native data set every architecture is run with.
@@ -66,7 +57,7 @@ sysroot() {
 configure() {
   local arch="$1" dir="$root/build/cross-$1"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$(toolchain "$arch").cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$(toolchain "$arch")" \
     -DPELLOID_HEADLESS_ONLY=ON -DPELLOID_BENCH=OFF -DPELLOID_WERROR=OFF -DPELLOID_TESTS=$([ $unit = 1 ] && echo ON || echo OFF) \
     -DPELLOID_DATA_DIR="$data" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
@@ -76,7 +67,8 @@ configure() {
 # running the cross-built binary with the architecture's C and C++ libraries.
 wrapRunner() {
   local arch="$1" dir="$root/build/cross-$1"
-  printf '#!/bin/sh\nexec %s -L /usr/%s %s "$@"\n' "$(qemu "$arch")" "$(triple "$arch")" \
+  printf '#!/bin/sh\nexec %s -L /usr/%s %s "$@"\n' "$(crossSetting "$arch" QEMU)" \
+    "$(crossSetting "$arch" TRIPLE)" \
     "$dir/pelloid-headless" >"$dir/run-headless"
   chmod +x "$dir/run-headless"
 }
@@ -130,7 +122,7 @@ status=0
 begin=$SECONDS
 pending=()
 for arch in "${arches[@]}"; do
-  triple "$arch" >/dev/null
+  toolchain "$arch" >/dev/null
   start=$SECONDS
   sysroot "$arch"
   mkdir -p "build/cross-$arch"
