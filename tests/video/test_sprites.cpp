@@ -98,7 +98,6 @@ TEST_F(SpriteBankTest, UnusableBanksEndTheGameWithAMessageNamingTheFileAndFolder
         {"huge", sbkFile(1, {{0x7FFFFFFF, 0x7FFFFFFF, 0, 0, Bytes(8, 1)}}), false,
          "is damaged \\(sprite 1 of 1 has an impossible size\\)"},
     };
-    const std::string folder = ::testing::TempDir();
     for (const UnusableBank& c : cases) {
         const std::string name = "bad.sbk";
         std::remove(name.c_str());
