@@ -28,10 +28,6 @@ bool vsyncHonoured = true;
 int quickPresents = 0;
 std::uint64_t lastPacedBlankUs = 0;
 
-std::uint64_t refreshPeriodUs() {
-    return 1000000u / static_cast<std::uint64_t>(refreshRate());
-}
-
 } // namespace
 
 std::uint64_t sdlMonotonicUs() {
@@ -63,7 +59,7 @@ int sdl_display::refreshRate() {
 // program met did not wait for the display; several in a row and the presents are no longer
 // trusted to pace anything.
 static void notePacedBlank(std::uint64_t now) {
-    if (now - lastPacedBlankUs < refreshPeriodUs() / 2) {
+    if (now - lastPacedBlankUs < sdlRefreshPeriodUs() / 2) {
         if (++quickPresents >= QUICK_PRESENTS_TO_DISTRUST) {
             vsyncHonoured = false;
         }
@@ -94,14 +90,14 @@ void backendWaitVerticalBlank() {
 }
 
 std::uint64_t sdlRefreshPeriodUs() {
-    return refreshPeriodUs();
+    return 1000000u / static_cast<std::uint64_t>(refreshRate());
 }
 
 // The display's next refresh on the monotonic clock, counted from the last vertical blank the
 // program met.
 std::uint64_t sdlNextRefreshUs() {
     const std::uint64_t now = sdlMonotonicUs();
-    const std::uint64_t period = refreshPeriodUs();
+    const std::uint64_t period = sdlRefreshPeriodUs();
     const std::uint64_t base = lastBlankUs <= now ? lastBlankUs : 0;
     return base + ((now - base) / period + 1) * period;
 }
