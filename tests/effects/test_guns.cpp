@@ -15,10 +15,11 @@ TEST_F(Guns, FireAPairFromThePaddleEnds) {
     };
     // left = x - trunc(0.425 w) - 2, right = x + trunc(0.43 w) - 2 (bullet 4 wide); at 40, 80,
     // 160 and 200 the left gun's share is exactly 17, 34, 68 and 85, at 100 and 200 the right's
-    // exactly 43 and 86.
-    for (const Case& k :
-         {Case{320, 40, 301, 335}, Case{320, 20, 310, 326}, Case{100, 80, 64, 132},
-          Case{500, 160, 430, 566}, Case{320, 100, 276, 361}, Case{320, 200, 233, 404}}) {
+    // exactly 43 and 86; at the widest paddle, four bases of 64, the shares 108.8 and 110.08
+    // truncate to 108 and 110.
+    for (const Case& k : {Case{320, 40, 301, 335}, Case{320, 20, 310, 326}, Case{100, 80, 64, 132},
+                          Case{500, 160, 430, 566}, Case{320, 100, 276, 361},
+                          Case{320, 200, 233, 404}, Case{320, 256, 210, 428}}) {
         bulletList.clear();
         bulletCount = 0;
         paddleX = k.paddleX;
