@@ -189,7 +189,7 @@ TEST_F(StartupTest, NoSoundCardIsAskedAboutOnce) {
         << "one question about the missing sound card: " << boxes;
 }
 
-std::vector<std::string> calls;
+std::vector<std::string> recordedCalls;
 
 // A screen that notes when it is painted and framed, and what the surfaces held at the paint.
 struct RecordingScreen {
@@ -198,11 +198,12 @@ struct RecordingScreen {
         const Sprite* sprite = spriteBanks[0].sprites[1];
         const bool spriteBack = sprite != nullptr && sprite->surface != nullptr &&
                                 !sprite->surface->lost && sprite->surface->pixels[0] == 9;
-        calls.push_back(std::string("paint") + (display.frontSurface->lost ? " front lost" : "") +
-                        (display.backgroundSurface->lost ? " background lost" : "") +
-                        (spriteBack ? "" : " sprite not reloaded"));
+        recordedCalls.push_back(std::string("paint") +
+                                (display.frontSurface->lost ? " front lost" : "") +
+                                (display.backgroundSurface->lost ? " background lost" : "") +
+                                (spriteBack ? "" : " sprite not reloaded"));
     }
-    static void frame() { calls.push_back("frame"); }
+    static void frame() { recordedCalls.push_back("frame"); }
     static void onKey(int) {}
     static void leave(int) {}
 };
@@ -243,7 +244,7 @@ TEST_F(StartupTest, LostSurfacesAreRestoredBeforeTheFrame) {
         {"lost surfaces", true, false, false, {"paint", "frame"}},
     };
     for (const Step& s : steps) {
-        calls.clear();
+        recordedCalls.clear();
         if (s.lose) {
             loseAllSurfaces();
         }
@@ -253,7 +254,7 @@ TEST_F(StartupTest, LostSurfacesAreRestoredBeforeTheFrame) {
         surfacesNeedCheck = s.focusLost ? 1 : 0;
         runFrame();
         clearFaults();
-        EXPECT_EQ(calls, s.calls) << s.what;
+        EXPECT_EQ(recordedCalls, s.calls) << s.what;
         EXPECT_EQ(surfacesNeedCheck, 0) << s.what;
         EXPECT_EQ(display.frontSurface->lost, s.restoreFails) << s.what;
     }
