@@ -47,7 +47,10 @@ print("ended at frame %d, boards finished: %d" % (d["frame"], d["boardIndex"]))'
   rm -rf "$dir"
 }
 
+# The audio tests read the release build's data set: writing another one under TSan would
+# take longer than the tests.
 tsan_audio() {
+  [ -f build/release/data/.generated ] || ./scripts/build.sh release --target data >/dev/null
   ./scripts/build.sh tsan --target test_audio >/dev/null
   ctest --test-dir build/tsan --output-on-failure -L audio -j"$jobs"
 }
