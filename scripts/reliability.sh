@@ -55,8 +55,24 @@ tsan_audio() {
   ctest --test-dir build/tsan --output-on-failure -L audio -j"$jobs"
 }
 
+# The monkey and the autopilot each run on one processor, so they run side by side; both
+# report when both have ended, and either failing fails the step.
+monkey_and_long_run() {
+  local logs status=0
+  logs=$(mktemp -d)
+  for run in monkey long_run; do
+    (rc=0; "$run" >"$logs/$run" 2>&1 || rc=$?; echo $rc >"$logs/$run.rc") &
+  done
+  wait
+  for run in monkey long_run; do
+    cat "$logs/$run"
+    [ "$(cat "$logs/$run.rc")" = 0 ] || { echo "$run failed"; status=1; }
+  done
+  rm -rf "$logs"
+  return $status
+}
+
 step "all tests under ASan+UBSan" asan_tests
-step "monkey, $monkey_frames frames under ASan" monkey
-step "autopilot game under ASan" long_run
+step "monkey ($monkey_frames frames) and an autopilot game under ASan" monkey_and_long_run
 step "audio and music tests under TSan" tsan_audio
 step "fuzz targets, $fuzz_runs runs each" ./scripts/fuzz.sh runs "$fuzz_runs"
