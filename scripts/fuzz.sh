@@ -65,8 +65,10 @@ if [ "$mode" = keep ]; then
   exit 0
 fi
 
-for target in build/fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+# One target's run; its report (a line, or the failure and the inputs kept) goes to
+# build/fuzz/NAME.report for the caller to show when the run ends.
+fuzzOne() { # target
+  local target="$1" name
   name=$(basename "$target")
   case "$name" in
     fuzz_pcx) seed_corpus "$name" '*.pcx' ;;
@@ -81,26 +83,55 @@ for target in build/fuzz/fuzz/fuzz_*; do
   # Inputs up to the largest data file; pictures up to 16 KB: a full-screen picture (up to
   # 260 KB) costs a run 15 times what the other readers' files do, and a short one reaches the
   # same decoder paths (runs, clipping, a file ending early, the palette at its end).
-  max_len=400000
+  local max_len=400000
   [ "$name" = fuzz_pcx ] && max_len=16384
-  args=(-seed=1 -max_len="$max_len" -rss_limit_mb=2048 -artifact_prefix="$PWD/build/fuzz/$name-")
+  local args=(-seed=1 -max_len="$max_len" -rss_limit_mb=2048 -artifact_prefix="$PWD/build/fuzz/$name-")
   if [ "$mode" = time ]; then
     args+=(-max_total_time="$amount")
   else
     args+=(-runs="$amount")
   fi
+  local start report="build/fuzz/$name.report"
   start=$(date +%s)
   mkdir -p "$kept/$name"
   rm -f build/fuzz/"$name"-*
-  "$target" "${args[@]}" "$corpus/$name" "$kept/$name" >"build/fuzz/$name.log" 2>&1 || {
-    echo "$name failed:"
-    tail -40 "build/fuzz/$name.log"
-    for artifact in build/fuzz/"$name"-*; do
-      [ -f "$artifact" ] || continue
-      cp "$artifact" "$kept/$name/"
-      echo "kept $kept/$name/$(basename "$artifact"): commit it with the fix"
-    done
-    exit 1
-  }
-  echo "$name: $amount $mode in $(( $(date +%s) - start )) s"
+  if ! "$target" "${args[@]}" "$corpus/$name" "$kept/$name" >"build/fuzz/$name.log" 2>&1; then
+    {
+      echo "$name failed:"
+      tail -40 "build/fuzz/$name.log"
+      for artifact in build/fuzz/"$name"-*; do
+        [ -f "$artifact" ] || continue
+        cp "$artifact" "$kept/$name/"
+        echo "kept $kept/$name/$(basename "$artifact"): commit it with the fix"
+      done
+    } >"$report"
+    return 1
+  fi
+  echo "$name: $amount $mode in $(( $(date +%s) - start )) s" >"$report"
+}
+
+# The targets run side by side, one for each processor: each runs on one, and the board set's
+# spends much of its time waiting for the disk as the game saves and syncs the file. Their
+# scratch files go to memory where the machine has a memory file system.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+jobs=$(nproc)
+running=0
+status=0
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  rm -f "build/fuzz/$(basename "$target").report"
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzzOne "$target" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+cat build/fuzz/fuzz_*.report
+exit $status
