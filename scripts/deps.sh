@@ -29,7 +29,8 @@ test=(
   clang clang-format clang-tidy libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   fluidsynth sox xvfb xfonts-base xdotool weston imagemagick dpkg-dev file lintian ccache
 )
-# The cross-built runner is run under qemu-user; each architecture's zlib is fetched by
+# The cross-built runner is run under qemu-user (i386 by the processor itself where the kernel
+# lets it); each architecture's zlib is fetched by
 # scripts/test-cross.sh as a package file, never installed.
 cross=(g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static)
 cross_arches=(i386 arm64 s390x)

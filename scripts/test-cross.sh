@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The same game on every architecture Debian builds: pelloid-headless cross-built (headless-only,
 # so nothing but the C++ runtime and zlib) for i386 (the compiler's defaults: x87, no SSE2),
-# arm64 and s390x (big-endian), then run under qemu-user with the data set of the native build
+# arm64 and s390x (big-endian), then run (i386 on the processor itself where the kernel runs
+# 32-bit programs, the others under qemu-user) with the data set of the native build
 # (build/release/data): the kept demos, the golden replays and the end-to-end scripts, each
 # through the same script ctest runs natively, so every result must be the native one.
 #   scripts/test-cross.sh [--unit] [ARCH...]    ARCH: i386 arm64 s390x (default: all three)
@@ -18,7 +19,8 @@ if [ "${1:-}" = --unit ]; then
   shift
 fi
 arches=("$@")
-[ ${#arches[@]} -gt 0 ] || arches=(i386 arm64 s390x)
+# Emulated architectures first: their checks take longest and run while the next one builds.
+[ ${#arches[@]} -gt 0 ] || arches=(arm64 s390x i386)
 
 # The architecture's toolchain file, which names its compiler triple and its qemu-user.
 toolchain() {
@@ -63,13 +65,20 @@ configure() {
     { cat "$dir.configure.log"; return 1; }
 }
 
-# The runner as the scripts call it: a program taking the runner's arguments, here qemu-user
-# running the cross-built binary with the architecture's C and C++ libraries.
+# The runner as the scripts call it: a program taking the runner's arguments, here the
+# cross-built binary with the architecture's C and C++ libraries, run by the processor itself
+# through the architecture's loader where it can (i386 on amd64), else by qemu-user.
 wrapRunner() {
-  local arch="$1" dir="$root/build/cross-$1"
-  printf '#!/bin/sh\nexec %s -L /usr/%s %s "$@"\n' "$(crossSetting "$arch" QEMU)" \
-    "$(crossSetting "$arch" TRIPLE)" \
-    "$dir/pelloid-headless" >"$dir/run-headless"
+  local arch="$1" dir="$root/build/cross-$1" triple loader
+  triple=$(crossSetting "$arch" TRIPLE)
+  loader=$(crossSetting "$arch" LOADER)
+  if [ -n "$loader" ] && "/usr/$triple/lib/$loader" --help >/dev/null 2>&1; then
+    printf '#!/bin/sh\nexec %s --library-path %s %s "$@"\n' "/usr/$triple/lib/$loader" \
+      "/usr/$triple/lib" "$dir/pelloid-headless" >"$dir/run-headless"
+  else
+    printf '#!/bin/sh\nexec %s -L /usr/%s %s "$@"\n' "$(crossSetting "$arch" QEMU)" "$triple" \
+      "$dir/pelloid-headless" >"$dir/run-headless"
+  fi
   chmod +x "$dir/run-headless"
 }
 
