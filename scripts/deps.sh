@@ -2,6 +2,8 @@
 # Installs the Debian packages one use of Pelloid needs, each level with those before it.
 # Skips what is already installed; uses sudo when not run as root.
 #   scripts/deps.sh play      building the game and its data set, and playing (scripts/run.sh)
+#   scripts/deps.sh build     + GoogleTest, the micro benchmarks' library and ccache: all the
+#                             release build needs (scripts/build.sh release, tests included)
 #   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check, micro
 #                             benchmarks, the real program's checks and the cross-built
 #                             replays (scripts/test.sh)
@@ -21,13 +23,15 @@ play=(
   libsdl2-dev libx11-dev libxi-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
   libfreetype-dev fonts-dejavu-core zlib1g-dev
 )
-# python3 drives end-to-end tests; fluidsynth and sox are for the songs' listening scripts
-# under tools/assetgen/music. The real program's checks (scripts/test-real.sh) need an X server
-# with its fonts, the hand (xdotool), Weston, ImageMagick and the packaging tools; ccache lets
-# the package's build reuse the release build's objects.
+# python3 writes part of the data set and drives end-to-end tests; ccache lets every later
+# build (the package's among them) reuse the release build's objects.
+build=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 ccache)
+# fluidsynth and sox are for the songs' listening scripts under tools/assetgen/music. The real
+# program's checks (scripts/test-real.sh) need an X server with its fonts, the hand (xdotool),
+# Weston, ImageMagick and the packaging tools.
 test=(
-  clang clang-format clang-tidy libgtest-dev libgmock-dev googletest libbenchmark-dev python3
-  fluidsynth sox xvfb xfonts-base xdotool weston imagemagick dpkg-dev file lintian ccache
+  clang clang-format clang-tidy
+  fluidsynth sox xvfb xfonts-base xdotool weston imagemagick dpkg-dev file lintian
 )
 # The cross-built runner is run under qemu-user (i386 by the processor itself where the kernel
 # lets it); each architecture's zlib is fetched by
@@ -40,12 +44,13 @@ wayland=(weston xvfb xdotool imagemagick)
 
 case "$level" in
   play) packages=("${play[@]}") ;;
-  test) packages=("${play[@]}" "${test[@]}" "${cross[@]}") ;;
+  build) packages=("${play[@]}" "${build[@]}") ;;
+  test) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}") ;;
   cross) packages=("${cross[@]}") ;;
-  package) packages=("${play[@]}" "${test[@]}" "${cross[@]}" "${package[@]}") ;;
-  bench) packages=("${play[@]}" "${test[@]}" "${cross[@]}" "${bench[@]}") ;;
+  package) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}" "${package[@]}") ;;
+  bench) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}" "${bench[@]}") ;;
   wayland) packages=("${play[@]}" "${wayland[@]}") ;;
-  *) echo "usage: scripts/deps.sh play|test|cross|package|bench|wayland" >&2; exit 2 ;;
+  *) echo "usage: scripts/deps.sh play|build|test|cross|package|bench|wayland" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()
@@ -81,4 +86,8 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Hundreds of packages unpack without a disk sync after every file (dpkg's --force-unsafe-io),
+# which takes most of an install's time; only a power cut in the middle could leave one half
+# written, and installing it again mends it.
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+  -o Dpkg::Options::=--force-unsafe-io "${missing[@]}"

@@ -5,12 +5,29 @@
 # reliability suite (everything again under ASan+UBSan, the monkey, a whole autopilot game,
 # the audio tests under TSan and every reader's fuzz target), then the real program: the
 # window's pixels, its sound, native Wayland and the installed package (scripts/test-real.sh).
+# Each step reports its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh test
-./scripts/format.sh check
-./scripts/build.sh release
-ctest --test-dir build/release --output-on-failure -j"$(nproc)"
-./scripts/test-cross.sh
-./scripts/reliability.sh
-./scripts/test-real.sh
+begin=$SECONDS
+
+step() {
+  local name="$1" start=$SECONDS
+  shift
+  "$@"
+  echo "test.sh: $name: $((SECONDS - start)) s"
+}
+
+# What the release build needs first; the rest of the test tools install while it compiles.
+step "packages the build needs" ./scripts/deps.sh build
+mkdir -p build
+./scripts/deps.sh test >build/deps-test.log 2>&1 &
+deps=$!
+step "release build" ./scripts/build.sh release
+step "the other test packages (after the build)" wait "$deps" ||
+  { cat build/deps-test.log; echo "scripts/deps.sh test failed" >&2; exit 1; }
+step "format check" ./scripts/format.sh check
+step "release tests" ctest --test-dir build/release --output-on-failure -j"$(nproc)"
+step "other architectures" ./scripts/test-cross.sh
+step "reliability suite" ./scripts/reliability.sh
+step "real program" ./scripts/test-real.sh
+echo "test.sh: everything passed in $((SECONDS - begin)) s"
