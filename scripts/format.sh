@@ -10,10 +10,15 @@ if [ "${1:-fix}" != check ]; then
     clang-format -i "${files[@]}"
     exit 0
 fi
-unformatted=()
-for f in "${files[@]}"; do
-    clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")
-done
+# One clang-format for all the files: it names each place that differs as FILE:LINE:COLUMN.
+status=0
+report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1) || status=$?
+mapfile -t unformatted < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' <<<"$report" | sort -u)
+if [ $status -ne 0 ] && [ ${#unformatted[@]} -eq 0 ]; then
+    echo "$report"
+    echo "clang-format failed"
+    exit 1
+fi
 if [ ${#unformatted[@]} -gt 0 ]; then
     printf 'not formatted: %s\n' "${unformatted[@]}"
     echo "scripts/format.sh formats them"
