@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages one use of Pelloid needs, each level with those before it.
-# Skips what is already installed; uses sudo when not run as root.
+# Installs the Debian packages one use of Pelloid needs, each level with those before it
+# (build leaves out play's SoundFonts). Skips what is already installed; uses sudo when not
+# run as root.
 #   scripts/deps.sh play      building the game and its data set, and playing (scripts/run.sh)
-#   scripts/deps.sh build     + GoogleTest, the micro benchmarks' library and ccache: all the
-#                             release build needs (scripts/build.sh release, tests included)
-#   scripts/deps.sh test      + the tests, sanitizers, fuzzers, formatting check, micro
-#                             benchmarks, the real program's checks and the cross-built
-#                             replays (scripts/test.sh)
+#   scripts/deps.sh build     all the release build needs (scripts/build.sh release, tests and
+#                             benchmarks included) but the SoundFonts
+#   scripts/deps.sh test      + the SoundFonts, the tests, sanitizers, fuzzers, formatting
+#                             check, micro benchmarks, the real program's checks and the
+#                             cross-built replays (scripts/test.sh)
 #   scripts/deps.sh cross     Debian's cross compilers for i386, arm64 and s390x, qemu-user and
 #                             those architectures known to apt, for zlib1g-dev of each
 #                             (scripts/test-cross.sh); part of test
@@ -18,14 +19,16 @@
 set -euo pipefail
 level="${1:-play}"
 
-play=(
+# Compiling the game and writing its data set; the SoundFonts are only heard.
+compile=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libxi-dev libfluidsynth-dev timgm6mb-soundfont fluid-soundfont-gm
-  libfreetype-dev fonts-dejavu-core zlib1g-dev
+  libsdl2-dev libx11-dev libxi-dev libfluidsynth-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
 )
-# python3 writes part of the data set and drives end-to-end tests; ccache lets every later
-# build (the package's among them) reuse the release build's objects.
-build=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 ccache)
+soundfonts=(timgm6mb-soundfont fluid-soundfont-gm)
+play=("${compile[@]}" "${soundfonts[@]}")
+# The release build's tests and benchmarks; python3 drives the end-to-end tests; ccache lets
+# every later build (the package's among them) reuse the release build's objects.
+build=("${compile[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev python3 ccache)
 # fluidsynth and sox are for the songs' listening scripts under tools/assetgen/music. The real
 # program's checks (scripts/test-real.sh) need an X server with its fonts, the hand (xdotool),
 # Weston, ImageMagick and the packaging tools.
@@ -44,7 +47,7 @@ wayland=(weston xvfb xdotool imagemagick)
 
 case "$level" in
   play) packages=("${play[@]}") ;;
-  build) packages=("${play[@]}" "${build[@]}") ;;
+  build) packages=("${build[@]}") ;;
   test) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}") ;;
   cross) packages=("${cross[@]}") ;;
   package) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}" "${package[@]}") ;;
