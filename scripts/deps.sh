@@ -27,8 +27,9 @@ compile=(
 soundfonts=(timgm6mb-soundfont fluid-soundfont-gm)
 play=("${compile[@]}" "${soundfonts[@]}")
 # The release build's tests and benchmarks; python3 drives the end-to-end tests; ccache lets
-# every later build (the package's among them) reuse the release build's objects.
-build=("${compile[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev python3 ccache)
+# every later build (the package's among them) reuse the release build's objects; the format
+# check takes the files to check from git.
+build=("${compile[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev python3 ccache git)
 # fluidsynth and sox are for the songs' listening scripts under tools/assetgen/music. The real
 # program's checks (scripts/test-real.sh) need an X server with its fonts, the hand (xdotool),
 # Weston, ImageMagick and the packaging tools.

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f build/release/compile_commands.json ] || cmake --preset release >/dev/null
 if [ $# -eq 0 ]; then
-    mapfile -t files < <(git ls-files '*.cpp')
+    listing=$(git ls-files '*.cpp') ||
+        { echo "git lists the files to check: run this in a clone, with git installed"; exit 1; }
+    mapfile -t files <<<"$listing"
     set -- "${files[@]}"
 fi
 for f in "$@"; do
