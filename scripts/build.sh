@@ -11,5 +11,16 @@ if command -v ccache >/dev/null; then
   export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
 fi
 shift || true
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"$(nproc)" "$@"
+# Everything the build prints also goes to build/PRESET.build.log; when it fails its end is
+# shown on stderr, so that a caller that keeps the build quiet (>/dev/null) still says why.
+mkdir -p build
+log="build/$preset.build.log"
+failed() {
+  {
+    echo "scripts/build.sh $preset failed; the end of $log:"
+    tail -40 "$log"
+  } >&2
+  exit 1
+}
+cmake --preset "$preset" >"$log" 2>&1 || failed
+cmake --build --preset "$preset" -j"$(nproc)" "$@" 2>&1 | tee -a "$log" || failed

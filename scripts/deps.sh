@@ -33,8 +33,9 @@ build=("${compile[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev pyt
 # fluidsynth and sox are for the songs' listening scripts under tools/assetgen/music. The real
 # program's checks (scripts/test-real.sh) need an X server with its fonts, the hand (xdotool),
 # Weston, ImageMagick and the packaging tools.
+# clang's sanitizer and libFuzzer runtimes (libclang-rt-dev) are only recommended by clang.
 test=(
-  clang clang-format clang-tidy
+  clang libclang-rt-dev clang-format clang-tidy
   fluidsynth sox xvfb xfonts-base xdotool weston imagemagick dpkg-dev file lintian
 )
 # The cross-built runner is run under qemu-user (i386 by the processor itself where the kernel
