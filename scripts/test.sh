@@ -11,10 +11,11 @@ cd "$(dirname "$0")/.."
 begin=$SECONDS
 
 step() {
-  local name="$1" start=$SECONDS
+  local name="$1" start=$SECONDS status=0
   shift
-  "$@"
-  echo "test.sh: $name: $((SECONDS - start)) s"
+  "$@" || status=$?
+  echo "test.sh: $name: $((SECONDS - start)) s$([ $status = 0 ] || echo ", FAILED")"
+  return $status
 }
 
 # What the release build needs first; the rest of the test tools install while it compiles.
@@ -26,8 +27,16 @@ step "release build" ./scripts/build.sh release
 step "the other test packages (after the build)" wait "$deps" ||
   { cat build/deps-test.log; echo "scripts/deps.sh test failed" >&2; exit 1; }
 step "format check" ./scripts/format.sh check
+# The other architectures' builds and replays begin beside the release tests, whose longest
+# (the real window's game) mostly waits on the clock; their report follows the tests'.
+./scripts/test-cross.sh >build/test-cross.log 2>&1 &
+cross=$!
+trap 'kill "$cross" 2>/dev/null || true' EXIT
 step "release tests" ctest --test-dir build/release --output-on-failure -j"$(nproc)"
-step "other architectures" ./scripts/test-cross.sh
+step "other architectures (begun beside the release tests)" wait "$cross" ||
+  { cat build/test-cross.log; echo "scripts/test-cross.sh failed" >&2; exit 1; }
+trap - EXIT
+cat build/test-cross.log
 step "reliability suite" ./scripts/reliability.sh
 step "real program" ./scripts/test-real.sh
 echo "test.sh: everything passed in $((SECONDS - begin)) s"
