@@ -102,6 +102,15 @@ TEST_F(PcxTest, TargetModeFillsOnlyTheTargetPalette) {
     EXPECT_EQ(currentPalette[10].peGreen, 0);
 }
 
+// A picture loaded without a palette mode lends its colours to neither palette: the next fade
+// still goes to the colours the screen chose.
+TEST_F(PcxTest, NoPaletteModeLeavesBothPalettesAlone) {
+    load(pcxFile(2, 1, PICTURE_3X2), PCX_PALETTE_NONE, 0, 0);
+    EXPECT_EQ(rows(small)[0], "123.") << "the picture itself is drawn";
+    EXPECT_EQ(targetPalette[10].peGreen, 0) << "no palette mode: the target palette is untouched";
+    EXPECT_EQ(currentPalette[10].peGreen, 0) << "no palette mode: the shown palette is untouched";
+}
+
 TEST_F(PcxTest, BadFilesLeaveSurfaceAndPalettesAlone) {
     // Without the marker byte before the palette, the pixel data ends where the palette begins.
     auto withoutMarker = [](Bytes file) {
