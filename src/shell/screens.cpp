@@ -104,6 +104,25 @@ int runFrame() {
     return 1;
 }
 
+ControlsScreen controlsScreenNow() {
+    if (firstFramePending == 1) {
+        return ControlsScreen::Other;
+    }
+    switch (currentScreen) {
+    case SCREEN_MAIN_MENU:
+        return ControlsScreen::Menu;
+    case SCREEN_GAME:
+        return paused != 0 ? ControlsScreen::GamePaused : ControlsScreen::Game;
+    case SCREEN_BOARD_EDITOR:
+        return ControlsScreen::Editor;
+    case SCREEN_HIGH_SCORES:
+        return highScoreScreen.enteringName != 0 ? ControlsScreen::NameEntry
+                                                 : ControlsScreen::Other;
+    default:
+        return ControlsScreen::Other;
+    }
+}
+
 int vblankPacingFor(std::uint32_t elapsedMs) {
     return elapsedMs > REFRESH_TEST_LIMIT_MS ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // pending screen change, the first frame's initialisation and the lost-surface check.
 #pragma once
 
+#include "platform/controls/controls.h"
 #include "shell/screen_change.h"
 
 #include <cstdint>
@@ -34,6 +35,9 @@ int runFrame();
 void firstFrameInit();
 void checkSurfaces();
 void releaseScreenLayer(int full);
+
+// What the screen in front takes from the keys and a pad (the platform's controls ask it).
+ControlsScreen controlsScreenNow();
 
 // The refresh-rate test's decision: 32 blanks in more than 400 ms is below 80 Hz.
 int vblankPacingFor(std::uint32_t elapsedMs);

@@ -135,6 +135,8 @@ void checkOsPlatform() {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char*, int showCmd) {
+    // The keys and the pad ask which screen is in front to know what SPACE and A stand for.
+    setControlsScreenProbe(controlsScreenNow);
     if (createInstanceLock() == nullptr) {
         MessageBoxA(nullptr, "Pelloid is already running.", "Pelloid", MB_OK);
         return 0;

@@ -7,6 +7,7 @@
 // leaves the recording.
 #include "runner.h"
 
+#include "platform/controls/controls.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/demo/demo.h"
 #include "platform/faults/faults.h"
@@ -50,7 +51,12 @@ enum class Op {
     Dump,
     Close,
     Monkey,
+    Pad,
 };
+
+// What a `pad` command does (Command::a); the button or stick is Command::b, a stick's
+// position the text.
+enum PadOp : long long { PAD_CONNECT, PAD_DISCONNECT, PAD_PRESS, PAD_RELEASE, PAD_AXIS };
 
 struct Command {
     Op op;
@@ -98,12 +104,17 @@ std::string startDirectory() {
         "  release left|right | click left|right | key NAME | keydown NAME | keyup NAME |\n"
         "  focus lost|gained | activate 0|1 | suspend | resume | lose-surfaces |\n"
         "  answer OK|YES|NO|ABORT|RETRY|IGNORE | fail NAME | autopilot on|off |\n"
-        "  screenshot FILE.png | dump FILE.json | close | monkey SEED FRAMES | at N COMMAND\n"
+        "  screenshot FILE.png | dump FILE.json | close | monkey SEED FRAMES |\n"
+        "  pad connect|disconnect | pad press|release BUTTON | pad axis STICK VALUE |\n"
+        "  at N COMMAND\n"
         "SCREEN: intro menu game editor scores\n"
         "NAME: A-Z 0-9 F1-F24 ESCAPE RETURN BACK SPACE CONTROL SHIFT OEM_PLUS OEM_MINUS\n"
         "  TAB PAUSE CAPITAL PRIOR NEXT END HOME LEFT UP RIGHT DOWN SNAPSHOT INSERT DELETE\n"
         "  APPS NUMPAD0-NUMPAD9 MULTIPLY ADD SUBTRACT DECIMAL DIVIDE NUMLOCK SCROLL\n"
         "  OEM_1 OEM_COMMA OEM_PERIOD OEM_2 OEM_3 OEM_4 OEM_5 OEM_6 OEM_7 OEM_102\n"
+        "BUTTON: A B X Y BACK START DPAD_UP DPAD_DOWN DPAD_LEFT DPAD_RIGHT LEFTSHOULDER\n"
+        "  RIGHTSHOULDER\n"
+        "STICK: LEFTX LEFTY RIGHTX RIGHTY, VALUE -32768..32767\n"
         "fault names:");
     for (const char* const* f = KNOWN_FAULTS; *f != nullptr; ++f) {
         std::fprintf(code == 0 ? stdout : stderr, " %s", *f);
@@ -172,6 +183,36 @@ int keyCode(const std::string& name) {
         return VK_NUMPAD0 + (name[6] - '0');
     }
     return -1;
+}
+
+int padButtonCode(const std::string& name) {
+    static const std::map<std::string, PadButton> buttons = {
+        {"A", PadButton::A},
+        {"B", PadButton::B},
+        {"X", PadButton::X},
+        {"Y", PadButton::Y},
+        {"BACK", PadButton::Back},
+        {"START", PadButton::Start},
+        {"DPAD_UP", PadButton::DpadUp},
+        {"DPAD_DOWN", PadButton::DpadDown},
+        {"DPAD_LEFT", PadButton::DpadLeft},
+        {"DPAD_RIGHT", PadButton::DpadRight},
+        {"LEFTSHOULDER", PadButton::LeftShoulder},
+        {"RIGHTSHOULDER", PadButton::RightShoulder},
+    };
+    auto it = buttons.find(name);
+    return it == buttons.end() ? -1 : static_cast<int>(it->second);
+}
+
+int padAxisCode(const std::string& name) {
+    static const std::map<std::string, PadAxis> axes = {
+        {"LEFTX", PadAxis::LeftX},
+        {"LEFTY", PadAxis::LeftY},
+        {"RIGHTX", PadAxis::RightX},
+        {"RIGHTY", PadAxis::RightY},
+    };
+    auto it = axes.find(name);
+    return it == axes.end() ? -1 : static_cast<int>(it->second);
 }
 
 int screenCode(const std::string& name) {
@@ -290,6 +331,33 @@ void parseCommand(std::istringstream& in, Command c, std::vector<Command>& out) 
             scriptFailure(c, "unknown fault '" + w1 + "' (see --help)");
         }
         c.text = w1;
+    } else if (verb == "pad") {
+        c.op = Op::Pad;
+        if (w1 == "connect" || w1 == "disconnect") {
+            c.a = w1 == "connect" ? PAD_CONNECT : PAD_DISCONNECT;
+        } else if (w1 == "press" || w1 == "release") {
+            c.a = w1 == "press" ? PAD_PRESS : PAD_RELEASE;
+            c.b = padButtonCode(w2);
+            if (c.b < 0) {
+                scriptFailure(c, "unknown pad button '" + w2 + "'");
+            }
+        } else if (w1 == "axis") {
+            c.a = PAD_AXIS;
+            c.b = padAxisCode(w2);
+            if (c.b < 0) {
+                scriptFailure(c, "unknown pad stick '" + w2 + "'");
+            }
+            std::string value;
+            in >> value;
+            long long position = 0;
+            needNumber(value, position);
+            if (position < -32768 || position > 32767) {
+                scriptFailure(c, "a pad stick's value is -32768..32767");
+            }
+            c.text = value;
+        } else {
+            scriptFailure(c, "'pad' needs connect, disconnect, press, release or axis");
+        }
     } else if (verb == "autopilot") {
         c.op = Op::Autopilot;
         if (w1 != "on" && w1 != "off") {
@@ -344,8 +412,28 @@ void parseScript(std::istream& in) {
     }
 }
 
+// A scripted key is the keyboard's: it reaches the game, and the arrows and SPACE do what they
+// do for a player.
 void postKey(UINT message, long long key) {
-    postPlatformMessage(message, static_cast<WPARAM>(key), 0);
+    controlsKey(static_cast<int>(key), message == WM_KEYDOWN, false);
+}
+
+void padCommand(const Command& c) {
+    switch (c.a) {
+    case PAD_CONNECT:
+        controlsPadConnected();
+        break;
+    case PAD_DISCONNECT:
+        controlsPadDisconnected();
+        break;
+    case PAD_PRESS:
+    case PAD_RELEASE:
+        controlsPadButton(static_cast<PadButton>(c.b), c.a == PAD_PRESS);
+        break;
+    default:
+        controlsPadAxis(static_cast<PadAxis>(c.b), std::atoi(c.text.c_str()));
+        break;
+    }
 }
 
 void postClose() {
@@ -434,6 +522,9 @@ bool execute(Command& c, bool waiting) {
         if (!writeDump(c.text)) {
             scriptFailure(c, "cannot write " + c.text);
         }
+        return true;
+    case Op::Pad:
+        padCommand(c);
         return true;
     case Op::Close:
         postClose();

@@ -2,8 +2,10 @@
 // the mouse runs in relative mode behind a virtual cursor, and the clock is the system's
 // monotonic clock.
 #include "platform/backend.h"
+#include "platform/controls/controls.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pad.h"
 #include "platform/sdl/sdl_pointer.h"
 #include "platform/win/win.h"
 
@@ -40,6 +42,7 @@ void setFocus(bool focused) {
         postPlatformMessage(WM_ACTIVATEAPP, 1, 0);
         postPlatformMessage(WM_SETFOCUS, 0, 0);
     } else {
+        controlsForgetPad();
         postPlatformMessage(WM_KILLFOCUS, 0, 0);
         postPlatformMessage(WM_ACTIVATEAPP, 0, 0);
     }
@@ -59,8 +62,7 @@ void onKey(const SDL_KeyboardEvent& e) {
     }
     const int vk = sdlVirtualKey(e.keysym.sym, e.keysym.scancode);
     if (vk != 0) {
-        postPlatformMessage(e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
-                            0);
+        controlsKey(vk, e.type == SDL_KEYDOWN, e.repeat != 0);
     }
 }
 
@@ -174,6 +176,7 @@ void handle(const SDL_Event& e) {
         postPlatformMessage(WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
         break;
     default:
+        sdlPadEvent(e);
         break;
     }
 }
@@ -258,6 +261,7 @@ bool backendCreateWindow(const char* title) {
     SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
     SDL_ShowCursor(SDL_DISABLE);
     sdlWatchPointers();
+    sdlStartPads();
     return true;
 }
 

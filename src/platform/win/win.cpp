@@ -3,6 +3,7 @@
 
 #include "data/data_layout.h"
 #include "platform/backend.h"
+#include "platform/controls/controls.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/demo/demo_hooks.h"
 #include "platform/dsound/output.h"
@@ -33,6 +34,10 @@ HWND captureWindow = nullptr;
 // waiting (and so ran a frame, or waited).
 bool pressSinceFrame = false;
 
+// The program found no message waiting since the controls last moved the pointer: a frame ran
+// (or the program waited), so the keys and the pad held now make the next frame's move.
+bool frameSinceControls = true;
+
 void placeCursor(int x, int y) {
     cursor.x = x < 0 ? 0 : (x >= SCREEN_WIDTH ? SCREEN_WIDTH - 1 : x);
     cursor.y = y < 0 ? 0 : (y >= SCREEN_HEIGHT ? SCREEN_HEIGHT - 1 : y);
@@ -56,6 +61,10 @@ void lookForMessages(bool wait, bool idle) {
     if (idle && messageQueue.empty() && !quitPosted && backendLoopSpinning()) {
         presentFrontSurface();
         backendIdleUntilRefresh();
+    }
+    if (frameSinceControls) {
+        frameSinceControls = false;
+        stepControls();
     }
     while (wait && messageQueue.empty() && !quitPosted && !demoReplaying()) {
         backendPumpEvents(true);
@@ -175,6 +184,7 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
     // Between frames is also where a silent audio output is let rest.
     if (messageQueue.empty() || releaseHeldBack()) {
         pressSinceFrame = false;
+        frameSinceControls = true;
         restAudioOutputWhenSilent();
         return 0;
     }
