@@ -257,7 +257,7 @@ HRESULT IDirectDrawSurface::Unlock(void*) {
 }
 
 HRESULT IDirectDrawSurface::Restore() {
-    if (faultActive("SetDisplayMode")) {
+    if (faultActive(Fault::SetDisplayMode)) {
         return DDERR_SURFACELOST;
     }
     // What a lost surface held is gone; the game repaints it.
@@ -306,7 +306,7 @@ ULONG IDirectDrawSurface::Release() {
 // ---- The display object
 
 HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD) {
-    if (faultActive("SetCooperativeLevel") || window == nullptr) {
+    if (faultActive(Fault::SetCooperativeLevel) || window == nullptr) {
         return DDERR_NOEXCLUSIVEMODE;
     }
     return DD_OK;
@@ -316,7 +316,7 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
     if (width != 640 || height != 480 || bitsPerPixel != 8) {
         return DDERR_UNSUPPORTEDMODE;
     }
-    if (faultActive("SetDisplayMode") || !backendOpenDisplay()) {
+    if (faultActive(Fault::SetDisplayMode) || !backendOpenDisplay()) {
         return DDERR_UNSUPPORTEDMODE;
     }
     return DD_OK;
@@ -328,11 +328,11 @@ HRESULT IDirectDraw::GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) {
         // What the display reports decides the game's pacing, so a demo keeps it.
         const int memory = static_cast<int>(std::min<DWORD>(info.videoMemoryFree, INT32_MAX));
         const bool hardware =
-            demoResult(DemoResult::Hardware, info.hardware && !faultActive("NoHardware")) != 0;
+            demoResult(DemoResult::Hardware, info.hardware && !faultActive(Fault::NoHardware)) != 0;
         driverCaps->dwCaps = hardware ? 0 : DDCAPS_NOHARDWARE;
         driverCaps->dwVidMemTotal = static_cast<DWORD>(demoResult(DemoResult::VideoMemory, memory));
         driverCaps->dwVidMemFree = static_cast<DWORD>(demoResult(
-            DemoResult::VideoMemoryFree, faultActive("LowVideoMemory") ? 300000 : memory));
+            DemoResult::VideoMemoryFree, faultActive(Fault::LowVideoMemory) ? 300000 : memory));
     }
     if (emulationCaps != nullptr) {
         emulationCaps->dwCaps = 0;
@@ -349,7 +349,7 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** sur
     *surface = nullptr;
     const DWORD caps = desc->ddsCaps.dwCaps;
     if (caps & DDSCAPS_PRIMARYSURFACE) {
-        if (faultActive("CreatePrimarySurface") || thePrimary != nullptr) {
+        if (faultActive(Fault::CreatePrimarySurface) || thePrimary != nullptr) {
             return DDERR_GENERIC;
         }
         thePrimary = newSurface(640, 480, caps | DDSCAPS_VIDEOMEMORY | DDSCAPS_FRONTBUFFER);
@@ -363,7 +363,7 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** sur
         *surface = thePrimary;
         return DD_OK;
     }
-    if (faultActive("CreateSurface")) {
+    if (faultActive(Fault::CreateSurface)) {
         return DDERR_OUTOFMEMORY;
     }
     const int width = static_cast<int>(desc->dwWidth);
@@ -382,7 +382,7 @@ HRESULT IDirectDraw::CreatePalette(DWORD, PALETTEENTRY* entries, IDirectDrawPale
     if (palette == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
-    if (faultActive("CreatePalette")) {
+    if (faultActive(Fault::CreatePalette)) {
         *palette = nullptr;
         return DDERR_GENERIC;
     }
@@ -411,7 +411,7 @@ HRESULT DirectDrawCreate(void*, IDirectDraw** object, void*) {
     if (object == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
-    if (faultActive("DirectDrawCreate") || theDirectDraw != nullptr) {
+    if (faultActive(Fault::DirectDrawCreate) || theDirectDraw != nullptr) {
         *object = nullptr;
         return DDERR_GENERIC;
     }

@@ -181,7 +181,7 @@ void recordingFailed(const char* why) {
 
 bool writeOut(const std::vector<std::uint8_t>& bytes) {
     // The runner's full disk stops the demo's writing too.
-    if (faultActive("WriteFile") && !bytes.empty()) {
+    if (faultActive(Fault::WriteFile) && !bytes.empty()) {
         errno = ENOSPC;
         recordingFailed(std::strerror(errno));
         return false;

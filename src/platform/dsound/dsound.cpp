@@ -23,7 +23,7 @@ bool isPrimary(const IDirectSoundBuffer* buffer) {
 // A sound card taken away shows as lost buffers: either the backend's device went away, or the
 // fault was injected (once: the buffers are lost at that moment, and restore normally).
 void noticeLostDevice() {
-    const bool injected = !injectedLossSeen && faultActive("SoundBufferLost");
+    const bool injected = !injectedLossSeen && faultActive(Fault::SoundBufferLost);
     if (injected) {
         injectedLossSeen = true;
     }
@@ -194,7 +194,7 @@ HRESULT DirectSoundCreate(void*, IDirectSound** device, void*) {
 }
 
 HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD level) {
-    if (faultActive("SoundCooperativeLevel")) {
+    if (faultActive(Fault::SoundCooperativeLevel)) {
         return DSERR_GENERIC;
     }
     if (window == nullptr || level != DSSCL_NORMAL) {
@@ -211,7 +211,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
     *buffer = nullptr;
     const bool primary = (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) != 0;
     if (primary) {
-        if (faultActive("PrimarySoundBuffer")) {
+        if (faultActive(Fault::PrimarySoundBuffer)) {
             return DSERR_GENERIC;
         }
         if (desc->dwBufferBytes != 0 || desc->lpwfxFormat != nullptr) {
@@ -377,7 +377,7 @@ HRESULT IDirectSoundBuffer::Play(DWORD, DWORD, DWORD flags) {
         return DSERR_BUFFERLOST;
     }
     if (isPrimary(this)) {
-        if (faultActive("PrimarySoundPlay")) {
+        if (faultActive(Fault::PrimarySoundPlay)) {
             return DSERR_GENERIC;
         }
         // The output runs as long as it is open; the primary buffer only has to loop.

@@ -19,13 +19,13 @@ std::atomic<bool> foundSilent{false}; // written under renderLock
 // The faults that take the sound device away take the music's output with it, as a missing
 // or busy sound card would.
 BackendAudioResult injectedFailure() {
-    if (faultActive("DirectSoundAllocated")) {
+    if (faultActive(Fault::DirectSoundAllocated)) {
         return BackendAudioResult::Busy;
     }
-    if (faultActive("DirectSoundNoDriver")) {
+    if (faultActive(Fault::DirectSoundNoDriver)) {
         return BackendAudioResult::NoDevice;
     }
-    if (faultActive("DirectSoundCreate")) {
+    if (faultActive(Fault::DirectSoundCreate)) {
         return BackendAudioResult::Failed;
     }
     return BackendAudioResult::Ok;

@@ -1,10 +1,23 @@
 #include "platform/faults/faults.h"
 
-#include <set>
+#include <array>
+#include <cstddef>
 
 namespace {
-std::set<std::string> activeFaults;
+
+std::array<bool, static_cast<std::size_t>(Fault::Count)> activeFaults{};
+bool anyActive = false;
+
+int faultIndex(const std::string& name) {
+    for (int i = 0; KNOWN_FAULTS[i] != nullptr; ++i) {
+        if (name == KNOWN_FAULTS[i]) {
+            return i;
+        }
+    }
+    return -1;
 }
+
+} // namespace
 
 const char* const KNOWN_FAULTS[] = {
     "DirectDrawCreate",      // the display object cannot be had
@@ -27,24 +40,33 @@ const char* const KNOWN_FAULTS[] = {
     "SyncFile",              // a written file cannot be flushed to the disk (a failing disk)
     nullptr,
 };
+static_assert(sizeof(KNOWN_FAULTS) / sizeof(KNOWN_FAULTS[0]) ==
+                  static_cast<std::size_t>(Fault::Count) + 1,
+              "every fault has its name, in the order of Fault");
 
-bool faultActive(const char* name) {
-    return !activeFaults.empty() && activeFaults.count(name) > 0;
+bool faultActive(Fault fault) {
+    return anyActive && activeFaults[static_cast<std::size_t>(fault)];
 }
 
-void injectFault(const std::string& name) {
-    activeFaults.insert(name);
+void injectFault(Fault fault) {
+    activeFaults[static_cast<std::size_t>(fault)] = true;
+    anyActive = true;
+}
+
+bool injectFault(const std::string& name) {
+    const int index = faultIndex(name);
+    if (index < 0) {
+        return false;
+    }
+    injectFault(static_cast<Fault>(index));
+    return true;
 }
 
 void clearFaults() {
-    activeFaults.clear();
+    activeFaults.fill(false);
+    anyActive = false;
 }
 
 bool isKnownFault(const std::string& name) {
-    for (const char* const* f = KNOWN_FAULTS; *f != nullptr; ++f) {
-        if (name == *f) {
-            return true;
-        }
-    }
-    return false;
+    return faultIndex(name) >= 0;
 }

@@ -67,7 +67,7 @@ bool mayWrite(const std::string& path) {
 // Writes the bytes at `offset` onwards. An injected write failure stops half-way, as a disk
 // that fills up mid-write would.
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size, off_t offset) {
-    const std::size_t limit = faultActive("WriteFile") ? size / 2 : size;
+    const std::size_t limit = faultActive(Fault::WriteFile) ? size / 2 : size;
     std::size_t done = 0;
     while (done < limit) {
         const ssize_t n = pwrite(fd, bytes + done, limit - done, offset + static_cast<off_t>(done));
@@ -88,7 +88,7 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size, off_t offset)
 
 // Flushes the file's contents to the disk, so that a power cut after the save keeps them.
 bool syncFile(int fd) {
-    return !faultActive("SyncFile") && fsync(fd) == 0;
+    return !faultActive(Fault::SyncFile) && fsync(fd) == 0;
 }
 
 // Reads up to `size` bytes from the start of the file.

@@ -317,7 +317,7 @@ MMRESULT midiStreamOpen(HMIDISTRM* stream, UINT* deviceId, DWORD streams, DWORD_
     if (callbackType != CALLBACK_FUNCTION && callbackType != CALLBACK_NULL) {
         return MMSYSERR_INVALFLAG;
     }
-    if (faultActive("MidiStreamOpen")) {
+    if (faultActive(Fault::MidiStreamOpen)) {
         return MMSYSERR_NODRIVER;
     }
     // The device plays through the audio output: without one there is no MIDI device either.
