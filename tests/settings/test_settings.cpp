@@ -97,8 +97,8 @@ TEST_F(SettingsTest, EachBadLineIsNamedOnceAndTheOthersStillApply) {
          "paddle-keys-speed must be a whole number from 25 to 400, not '24'"},
         {"a speed over the fastest", "paddle-pad-speed = 401",
          "paddle-pad-speed must be a whole number from 25 to 400, not '401'"},
-        {"an empty number", "effects-volume =",
-         "effects-volume must be a whole number from 0 to 100, not ''"},
+        {"an empty number",
+         "effects-volume =", "effects-volume must be a whole number from 0 to 100, not ''"},
         {"a SoundFont not from the root", "soundfont = fonts/my.sf2",
          "soundfont must be empty or a path starting with /, not 'fonts/my.sf2'"},
         {"# after a value is part of it", "fullscreen = no # a window",
@@ -117,8 +117,8 @@ TEST_F(SettingsTest, EachBadLineIsNamedOnceAndTheOthersStillApply) {
         chosen.file = "/home/me/.config/pelloid/pelloid.conf";
         const std::vector<std::string> complaints =
             readText("music-volume = 30\n" + c.line + "\neffects-volume = 40\n");
-        EXPECT_EQ(complaints, std::vector<std::string>{
-                                  "/home/me/.config/pelloid/pelloid.conf:2: " + c.complaint})
+        EXPECT_EQ(complaints, std::vector<std::string>{"/home/me/.config/pelloid/pelloid.conf:2: " +
+                                                       c.complaint})
             << "a bad line is named once, FILE:LINE: what is wrong";
         EXPECT_EQ(chosen.settings.musicVolume, 30) << "the line before a bad one still applies";
         EXPECT_EQ(chosen.settings.effectsVolume, 40) << "the line after a bad one still applies";
@@ -294,16 +294,15 @@ TEST_F(SettingsTest, TheCommandLineWinsOverTheEnvironmentWhichWinsOverTheFile) {
     EXPECT_EQ(chosen.settings.scaling, Scaling::Smooth) << "what no option gives stays the file's";
     EXPECT_EQ(chosen.settings.soundfont, "/cli.sf2") << "--soundfont wins over PELLOID_SOUNDFONT";
     EXPECT_EQ(chosen.settings.soundfontNamedBy, "--soundfont");
-    EXPECT_EQ(settingsReport(chosen),
-              "fullscreen = no           # --window\n"
-              "scaling = smooth          # " +
-                  chosen.file +
-                  ":2\n"
-                  "music-volume = 70         # --music-volume\n"
-                  "effects-volume = 100      # default\n"
-                  "soundfont = /cli.sf2      # --soundfont\n"
-                  "paddle-keys-speed = 100   # default\n"
-                  "paddle-pad-speed = 100    # default\n")
+    EXPECT_EQ(settingsReport(chosen), "fullscreen = no           # --window\n"
+                                      "scaling = smooth          # " +
+                                          chosen.file +
+                                          ":2\n"
+                                          "music-volume = 70         # --music-volume\n"
+                                          "effects-volume = 100      # default\n"
+                                          "soundfont = /cli.sf2      # --soundfont\n"
+                                          "paddle-keys-speed = 100   # default\n"
+                                          "paddle-pad-speed = 100    # default\n")
         << "pelloid --settings shows every value in force and where it came from";
 }
 
@@ -371,8 +370,8 @@ TEST(SettingsFolder, FollowsTheBaseDirectoryRules) {
         {nullptr, nullptr, ""},
         {nullptr, "home/me", ""},
     };
-    const std::string savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME")
-                                                                   : "";
+    const std::string savedConfig =
+        std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     const bool hadConfig = std::getenv("XDG_CONFIG_HOME") != nullptr;
     const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     const bool hadHome = std::getenv("HOME") != nullptr;

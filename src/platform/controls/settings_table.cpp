@@ -137,8 +137,8 @@ constexpr std::array<SettingKey, SETTING_COUNT> KEYS = {{
      takeKeysSpeed, showKeysSpeed},
     {"paddle-pad-speed", "--paddle-pad-speed", nullptr, nullptr, "PERCENT",
      "a whole number from 25 to 400",
-     "how fast a gamepad moves the paddle, in percent of the usual speed (25 to 400)",
-     takePadSpeed, showPadSpeed},
+     "how fast a gamepad moves the paddle, in percent of the usual speed (25 to 400)", takePadSpeed,
+     showPadSpeed},
 }};
 
 // The SoundFont's row: its path may be given relative to the folder the game starts in.
@@ -318,10 +318,11 @@ std::string settingsReport(const ChosenSettings& chosen) {
 }
 
 std::string defaultSettingsText() {
-    std::string text = "# Pelloid's settings, one \"key = value\" a line; a line starting with # is a\n"
-                       "# comment. An option on the command line wins over this file (pelloid "
-                       "--help);\n"
-                       "# pelloid --settings shows the values in force and where each came from.\n";
+    std::string text =
+        "# Pelloid's settings, one \"key = value\" a line; a line starting with # is a\n"
+        "# comment. An option on the command line wins over this file (pelloid "
+        "--help);\n"
+        "# pelloid --settings shows the values in force and where each came from.\n";
     const Settings defaults;
     for (const SettingKey& key : KEYS) {
         const std::string value = key.show(defaults);
