@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> complaints;
     const SettingsFileState state = readSettingsFile(chosen, complaints);
     for (const std::string& complaint : complaints) {
-        if (complaint.rfind("pelloid.conf:", 0) != 0 ||
-            complaint.find('\n') != std::string::npos) {
+        if (complaint.rfind("pelloid.conf:", 0) != 0 || complaint.find('\n') != std::string::npos) {
             std::abort();
         }
     }

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <fluidsynth.h>
 #include <malloc.h>
 #include <mutex>
