@@ -4,7 +4,6 @@
 #include "platform/controls/settings.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -20,17 +19,6 @@ SDL_JoystickID idOf(SDL_GameController* pad) {
 
 bool drives(SDL_JoystickID id) {
     return !pads.empty() && idOf(pads.front()) == id;
-}
-
-// TODO(merge): the settings' own folder function.
-std::string settingsFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && *config == '/') {
-        return std::string(config) + "/pelloid";
-    }
-    const char* home = std::getenv("HOME");
-    return home != nullptr && *home != '\0' ? std::string(home) + "/.config/pelloid"
-                                            : std::string();
 }
 
 void addPlayerMappings() {
