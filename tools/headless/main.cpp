@@ -67,34 +67,6 @@ bool startDemo(const std::string& demoPath, const std::string& recordPath) {
     return true;
 }
 
-int demoExitCode(int code) {
-    switch (demoOutcome()) {
-    case DemoOutcome::Matched:
-    case DemoOutcome::Recorded:
-        std::printf("pelloid-headless: %s\n", demoReport().c_str());
-        return code;
-    case DemoOutcome::Stopped:
-        std::printf("pelloid-headless: %s; the final state was not checked\n",
-                    demoReport().c_str());
-        return code;
-    case DemoOutcome::Differs:
-    case DemoOutcome::Unfinished:
-        std::fprintf(stderr, "pelloid-headless: %s\n", demoReport().c_str());
-        return 1;
-    case DemoOutcome::Playing:
-        std::fprintf(stderr, "pelloid-headless: the game ended before the demo did\n");
-        return 1;
-    case DemoOutcome::WriteFailed:
-        return 1;
-    case DemoOutcome::Recording:
-        std::fprintf(stderr, "pelloid-headless: the game ended without closing its window; "
-                             "the demo stays unfinished\n");
-        return code;
-    default:
-        return code;
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,5 +126,5 @@ int main(int argc, char** argv) {
     setHeadlessEventHook(onScriptEvents);
     applyStartupCommands();
     const int code = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
-    return demoExitCode(code);
+    return demoExitCode("pelloid-headless", code);
 }

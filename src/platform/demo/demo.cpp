@@ -557,3 +557,34 @@ void demoFinish() {
     leaveRecording(DemoOutcome::Matched,
                    "the replay matches the recording (" + std::to_string(lastFrames) + " frames)");
 }
+
+int demoExitCode(const char* program, int code) {
+    switch (demoOutcome()) {
+    case DemoOutcome::Recorded:
+    case DemoOutcome::Matched:
+        std::printf("%s: %s\n", program, demoReport().c_str());
+        return code;
+    case DemoOutcome::Stopped:
+        std::printf("%s: %s; the final state was not checked\n", program, demoReport().c_str());
+        return code;
+    case DemoOutcome::Differs:
+    case DemoOutcome::Unfinished:
+        std::fprintf(stderr, "%s: the demo did not play as it was recorded: %s\n", program,
+                     demoReport().c_str());
+        return 1;
+    case DemoOutcome::Playing:
+        std::fprintf(stderr, "%s: the game ended before the demo did\n", program);
+        return 1;
+    case DemoOutcome::WriteFailed:
+        // The reason was said when the writing failed; a lost recording is no success.
+        return 1;
+    case DemoOutcome::Recording:
+        std::fprintf(stderr,
+                     "%s: the game ended without closing its window; the demo stays "
+                     "unfinished (.part)\n",
+                     program);
+        return code;
+    default:
+        return code;
+    }
+}

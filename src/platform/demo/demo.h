@@ -49,3 +49,7 @@ enum class DemoOutcome {
 DemoOutcome demoOutcome();
 // One line for the player: what happened, with the frame where a replay left the recording.
 const std::string& demoReport();
+// How a program that ran a demo ends: says how the demo went (on stdout when it went as asked,
+// on stderr when not, each line beginning with `program`) and gives the exit code: the game's
+// own `code`, or 1 when a replay left its recording or ended early, or a recording was lost.
+int demoExitCode(const char* program, int code);

@@ -244,32 +244,6 @@ bool startDemo(const Options& options) {
     return true;
 }
 
-// Says how the demo went; a replay that did not come out as recorded turns the exit code into
-// 1, so a script that plays a demo can tell.
-int reportDemo(int code) {
-    switch (demoOutcome()) {
-    case DemoOutcome::Recorded:
-    case DemoOutcome::Matched:
-    case DemoOutcome::Stopped:
-        std::printf("pelloid: %s\n", demoReport().c_str());
-        return code;
-    case DemoOutcome::Differs:
-    case DemoOutcome::Unfinished:
-        std::fprintf(stderr, "pelloid: the demo did not play as it was recorded: %s\n",
-                     demoReport().c_str());
-        return 1;
-    case DemoOutcome::Playing:
-        std::fprintf(stderr, "pelloid: the game ended before the demo did\n");
-        return 1;
-    case DemoOutcome::Recording:
-        std::fprintf(stderr, "pelloid: the game ended without closing its window; the demo "
-                             "stays unfinished (.part)\n");
-        return code;
-    default:
-        return code;
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -309,5 +283,5 @@ int main(int argc, char** argv) {
     }
     const int code = WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     SDL_Quit();
-    return reportDemo(code);
+    return demoExitCode("pelloid", code);
 }
