@@ -29,7 +29,8 @@ void filterAcross(const std::uint32_t* line, const SmoothAxis& columns, SmoothSp
     for (int x = across.first; x < across.end; ++x) {
         const int from = columns.from[static_cast<std::size_t>(x)];
         const int weight = columns.weight[static_cast<std::size_t>(x)];
-        *out++ = weight == 0 ? line[from] : blend(line[from], line[std::min(from + 1, last)], weight);
+        *out++ =
+            weight == 0 ? line[from] : blend(line[from], line[std::min(from + 1, last)], weight);
     }
 }
 
