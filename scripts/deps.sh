@@ -23,6 +23,7 @@ level="${1:-play}"
 compile=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libxi-dev libfluidsynth-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
+  libinih-dev
 )
 soundfonts=(timgm6mb-soundfont fluid-soundfont-gm)
 play=("${compile[@]}" "${soundfonts[@]}")

@@ -17,30 +17,32 @@ bool fakeReadable(const std::string& path) {
 TEST(SoundFontChoice, TheNamedFileWhenItCanBeRead) {
     present = {"/home/me/mine.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
     std::string complaint;
-    EXPECT_EQ(chooseSoundFont("/home/me/mine.sf2", fakeReadable, complaint), "/home/me/mine.sf2");
+    EXPECT_EQ(chooseSoundFont("/home/me/mine.sf2", "--soundfont", fakeReadable, complaint),
+              "/home/me/mine.sf2");
     EXPECT_EQ(complaint, "");
 }
 
-TEST(SoundFontChoice, AMissingNamedFileIsSaidAndTheSystemsIsUsed) {
+TEST(SoundFontChoice, AMissingNamedFileIsSaidWithWhoNamedItAndTheSystemsIsUsed) {
     present = {"/usr/share/sounds/sf2/TimGM6mb.sf2"};
     std::string complaint;
-    EXPECT_EQ(chooseSoundFont("/home/me/gone.sf2", fakeReadable, complaint),
+    EXPECT_EQ(chooseSoundFont("/home/me/gone.sf2", "/home/me/.config/pelloid/pelloid.conf:4",
+                              fakeReadable, complaint),
               "/usr/share/sounds/sf2/TimGM6mb.sf2")
-        << "a missing PELLOID_SOUNDFONT falls back to the system's SoundFont";
-    EXPECT_EQ(complaint.rfind("pelloid: ", 0), 0u) << complaint;
-    EXPECT_NE(complaint.find("/home/me/gone.sf2"), std::string::npos) << complaint;
-    EXPECT_EQ(complaint.find('\n'), std::string::npos) << "one line";
+        << "a chosen SoundFont that cannot be read falls back to the system's";
+    EXPECT_EQ(complaint, "pelloid: the SoundFont /home/me/gone.sf2 (from "
+                         "/home/me/.config/pelloid/pelloid.conf:4) cannot be read; using the "
+                         "system's SoundFont instead")
+        << "one line naming the file and where it was chosen";
 }
 
 TEST(SoundFontChoice, TheSystemsBestFirstAndNothingWhenThereIsNone) {
     present = {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2"};
     std::string complaint;
-    EXPECT_EQ(chooseSoundFont(nullptr, fakeReadable, complaint),
+    EXPECT_EQ(chooseSoundFont("", "", fakeReadable, complaint),
               "/usr/share/soundfonts/FluidR3_GM.sf2");
-    EXPECT_EQ(chooseSoundFont("", fakeReadable, complaint), "/usr/share/soundfonts/FluidR3_GM.sf2");
     EXPECT_EQ(complaint, "");
     present.clear();
-    EXPECT_EQ(chooseSoundFont("/nowhere.sf2", fakeReadable, complaint), "");
+    EXPECT_EQ(chooseSoundFont("/nowhere.sf2", "PELLOID_SOUNDFONT", fakeReadable, complaint), "");
     EXPECT_FALSE(complaint.empty());
 }
 

@@ -25,9 +25,18 @@ struct Settings {
     std::string soundfont;     // empty: the system's General MIDI SoundFont is searched for
     int paddleKeysSpeed = 100; // percent of the arrows' paddle speed
     int paddlePadSpeed = 100;  // percent of the pad's paddle speed
+    // Who named `soundfont` ("--soundfont", "PELLOID_SOUNDFONT", or the settings file and its
+    // line), for the line that says when that SoundFont cannot be used.
+    std::string soundfontNamedBy;
 };
 
 // The settings in force. Until a program chooses others (the real game at its start) they are
 // the defaults, so the headless runner and the tests never depend on a player's file.
 const Settings& settingsInForce();
 void useSettings(const Settings& settings);
+
+// The folder of the settings file (and of the pad mappings beside it, gamecontrollerdb.txt):
+// $XDG_CONFIG_HOME/pelloid, or ~/.config/pelloid. Empty when neither variable gives a folder.
+std::string settingsFolder();
+// The settings file, pelloid.conf in that folder; empty when there is no folder.
+std::string settingsFilePath();

@@ -1,18 +1,20 @@
-// The General MIDI synthesizer: FluidSynth with a SoundFont from the system's standard sf2
-// directories (or the file named by PELLOID_SOUNDFONT). Loading a SoundFont (its headers: the
+// The General MIDI synthesizer: FluidSynth with the player's SoundFont (the `soundfont`
+// setting, or PELLOID_SOUNDFONT) or else one from the system's standard sf2 directories. One the
+// player chose that cannot be read or loaded gives way to the system's, with a line that says
+// so. Loading a SoundFont (its headers: the
 // samples are read per instrument, see below) still takes tens of milliseconds, and the first
 // read of a large file from a cold disk far more, so it happens on a thread of its own once
 // the audio output is open; the synthesizer is handed to the audio callback only when it is
 // complete, and until then the MIDI streams stand still. Without any SoundFont there is no music
 // and one line on stderr.
 #include "platform/backend_audio.h"
+#include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_soundfont.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <fluidsynth.h>
 #include <malloc.h>
 #include <mutex>
@@ -82,13 +84,39 @@ bool readable(const std::string& path) {
     return access(path.c_str(), R_OK) == 0;
 }
 
-std::string findSoundFont() {
+// The SoundFont to load: the player's (`asked`, empty for none) or the system's.
+std::string findSoundFont(const std::string& asked, const std::string& askedBy) {
     std::string complaint;
-    std::string path = chooseSoundFont(std::getenv("PELLOID_SOUNDFONT"), readable, complaint);
+    std::string path = chooseSoundFont(asked, askedBy, readable, complaint);
     if (!complaint.empty()) {
         std::fprintf(stderr, "%s\n", complaint.c_str());
     }
     return path;
+}
+
+// Loads the player's SoundFont, or the system's when that one is not a SoundFont FluidSynth
+// can load; false when none loads.
+bool loadSoundFont(fluid_synth_t* synth, std::string path) {
+    const Settings& settings = settingsInForce();
+    if (fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
+        return true;
+    }
+    if (!settings.soundfont.empty() && path == settings.soundfont) {
+        std::fprintf(stderr,
+                     "pelloid: the SoundFont %s (from %s) could not be loaded; using the "
+                     "system's SoundFont instead\n",
+                     path.c_str(), settings.soundfontNamedBy.c_str());
+        path = findSoundFont("", "");
+        if (!path.empty() && fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) {
+            return true;
+        }
+    }
+    if (!path.empty()) {
+        std::fprintf(stderr,
+                     "pelloid: the SoundFont %s could not be loaded; playing without music\n",
+                     path.c_str());
+    }
+    return false;
 }
 
 // What a run of bank selects, program changes and first notes asks of the synthesizer.
@@ -184,10 +212,12 @@ void loadSynth(int rate) {
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
         fluid_set_log_function(level, quiet, nullptr);
     }
-    const std::string path = findSoundFont();
+    const Settings& chosen = settingsInForce();
+    const std::string path = findSoundFont(chosen.soundfont, chosen.soundfontNamedBy);
     if (path.empty()) {
         std::fputs("pelloid: no General MIDI SoundFont in /usr/share/sounds/sf2 (install "
-                   "fluid-soundfont-gm or set PELLOID_SOUNDFONT); playing without music\n",
+                   "fluid-soundfont-gm, or choose one: soundfont = FILE in pelloid.conf); "
+                   "playing without music\n",
                    stderr);
         return;
     }
@@ -205,11 +235,7 @@ void loadSynth(int rate) {
         delete_fluid_settings(settings);
         return;
     }
-    if (fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
-        std::fprintf(stderr,
-                     "pelloid: the SoundFont %s could not be loaded; playing without "
-                     "music\n",
-                     path.c_str());
+    if (!loadSoundFont(synth, path)) {
         delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         return;

@@ -8,6 +8,8 @@ extern SDL_Window* sdlWindow;
 // X11 with no window manager: full screen is the window moved and sized over the whole display
 // (nobody would grant the full-screen state SDL asks for).
 extern bool sdlWithoutWindowManager;
+// Whether the window is full screen: as the settings start it, then as Alt+Enter switches it.
+extern bool sdlFullScreen;
 // The window's size when it is not full screen.
 extern int sdlWindowedWidth;
 extern int sdlWindowedHeight;

@@ -23,8 +23,6 @@ using namespace sdl_display;
 
 namespace {
 
-bool fullScreen = true;
-
 // PELLOID_TRACE_START=1 prints, on stderr, the monotonic clock at the first presentation and at
 // the first one that shows a colour other than black, so a benchmark can time the start.
 void traceStart() {
@@ -99,10 +97,10 @@ void sdlToggleFullScreen() {
     if (sdlWindow == nullptr) {
         return;
     }
-    fullScreen = !fullScreen;
+    sdlFullScreen = !sdlFullScreen;
     if (!sdlWithoutWindowManager) {
-        SDL_SetWindowFullscreen(sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    } else if (fullScreen) {
+        SDL_SetWindowFullscreen(sdlWindow, sdlFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (sdlFullScreen) {
         SDL_Rect screen{};
         if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(sdlWindow)), &screen) == 0) {
             SDL_SetWindowPosition(sdlWindow, screen.x, screen.y);

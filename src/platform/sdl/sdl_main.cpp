@@ -1,5 +1,9 @@
-// The real program's entry: SDL's video and events, the data directory as the working
-// directory, a demo to record or play when asked, then the game's own entry point.
+// The real program's entry: the player's settings (the file, then the environment, then the
+// command line), the data directory as the working directory, a demo to record or play when
+// asked, SDL's events, then the game's own entry point.
+#include "platform/controls/settings.h"
+#include "platform/controls/settings_file.h"
+#include "platform/controls/settings_table.h"
 #include "platform/demo/demo.h"
 #include "platform/files/files.h"
 #include "platform/sdl/sdl_backend.h"
@@ -80,21 +84,38 @@ void enterDataDirectory() {
 }
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: pelloid [--record FILE | --play FILE [--hold N[,N...]]]\n"
-                      "  --record FILE  play as always and record the game as a demo in FILE\n"
-                      "  --play FILE    show the demo in FILE at its recorded pace (ESC stops);\n"
-                      "                 ends with 1 when the replay leaves the recording\n"
-                      "  --hold N,...   in the replay, hold the picture shown before frame N\n"
-                      "                 until SIGUSR1 lets it go on (prints a line when held)\n"
-                      "  --version      show the game's version\n"
-                      "  --help         show this help\n");
+    std::fprintf(out,
+                 "usage: pelloid [--record FILE | --play FILE [--hold N[,N...]]] [SETTING...]\n"
+                 "       pelloid --settings | --write-settings | --version | --help\n"
+                 "  --record FILE  play as always and record the game as a demo in FILE\n"
+                 "  --play FILE    show the demo in FILE at its recorded pace (ESC stops);\n"
+                 "                 ends with 1 when the replay leaves the recording\n"
+                 "  --hold N,...   in the replay, hold the picture shown before frame N\n"
+                 "                 until SIGUSR1 lets it go on (prints a line when held)\n"
+                 "  --settings     show the settings file's path and every setting in force,\n"
+                 "                 with where it came from\n"
+                 "  --write-settings\n"
+                 "                 write a settings file of the defaults, each with a comment\n"
+                 "                 saying what it does (never over a file that exists)\n"
+                 "  --version      show the game's version\n"
+                 "  --help         show this help\n"
+                 "The settings, each also a line of the settings file %s\n"
+                 "(an option wins over the file):\n%s",
+                 settingsFilePath().empty() ? "($XDG_CONFIG_HOME/pelloid/pelloid.conf)"
+                                            : settingsFilePath().c_str(),
+                 settingOptionsHelp().c_str());
 }
 
 struct Options {
     std::string record;
     std::string play;
     std::vector<std::uint64_t> holds;
+    std::vector<SettingOption> settings;
+    bool showSettings = false;
+    bool writeSettings = false;
 };
+
+enum class Parsed { Understood, NotUnderstood, BadValue };
 
 // "N[,N...]", every frame a positive number.
 bool parseFrames(const std::string& text, std::vector<std::uint64_t>& frames) {
@@ -115,8 +136,8 @@ bool parseFrames(const std::string& text, std::vector<std::uint64_t>& frames) {
     return true;
 }
 
-// False when the command line is not understood (the usage is then shown).
-bool parseOptions(int argc, char** argv, Options& options) {
+// NotUnderstood shows the usage; BadValue has said what is wrong with a setting's value.
+Parsed parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -126,6 +147,20 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (arg == "--version") {
             std::printf("Pelloid %s\n", GAME_VERSION);
             std::exit(0);
+        }
+        if (arg == "--settings" || arg == "--write-settings") {
+            (arg == "--settings" ? options.showSettings : options.writeSettings) = true;
+            continue;
+        }
+        std::string error;
+        switch (takeSettingOption(argc, argv, i, options.settings, error)) {
+        case OptionTaken::Taken:
+            continue;
+        case OptionTaken::Bad:
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return Parsed::BadValue;
+        case OptionTaken::NotASetting:
+            break;
         }
         if ((arg == "--record" || arg == "--play") && i + 1 < argc && options.record.empty() &&
             options.play.empty()) {
@@ -138,9 +173,58 @@ bool parseOptions(int argc, char** argv, Options& options) {
             parseFrames(argv[++i], options.holds)) {
             continue;
         }
-        return false;
+        return Parsed::NotUnderstood;
     }
-    return options.holds.empty() || !options.play.empty();
+    return options.holds.empty() || !options.play.empty() ? Parsed::Understood
+                                                          : Parsed::NotUnderstood;
+}
+
+const char* environmentValue(const char* name) {
+    return std::getenv(name);
+}
+
+// The settings in force: the defaults, then the file's, then the environment's, then the
+// command line's, each over the one before. The file's faults are said on stderr.
+ChosenSettings chooseSettings(const Options& options, SettingsFileState& fileState) {
+    ChosenSettings chosen;
+    chosen.file = settingsFilePath();
+    fileState = SettingsFileState::Missing;
+    if (!chosen.file.empty()) {
+        std::vector<std::string> complaints;
+        fileState = readSettingsFile(chosen, complaints);
+        for (const std::string& complaint : complaints) {
+            std::fprintf(stderr, "%s\n", complaint.c_str());
+        }
+    }
+    chooseFromEnvironment(chosen, environmentValue);
+    chooseFromCommandLine(chosen, options.settings);
+    return chosen;
+}
+
+void showSettings(const ChosenSettings& chosen, SettingsFileState fileState) {
+    if (chosen.file.empty()) {
+        std::printf("settings file: none (neither XDG_CONFIG_HOME nor HOME names a folder)\n");
+    } else {
+        const char* state = fileState == SettingsFileState::Read      ? "read"
+                            : fileState == SettingsFileState::Missing ? "not there"
+                                                                      : "not usable";
+        std::printf("settings file: %s (%s)\n", chosen.file.c_str(), state);
+    }
+    std::fputs(settingsReport(chosen).c_str(), stdout);
+}
+
+// `pelloid --write-settings`: 0 when the file was written, 1 when it was not.
+int writeSettings() {
+    const std::string path = settingsFilePath();
+    if (path.empty()) {
+        std::fprintf(stderr, "pelloid: no folder for the settings file (set HOME or "
+                             "XDG_CONFIG_HOME)\n");
+        return 1;
+    }
+    std::string message;
+    const SettingsWritten written = writeDefaultSettings(path, message);
+    std::fprintf(written == SettingsWritten::Written ? stdout : stderr, "%s\n", message.c_str());
+    return written == SettingsWritten::Written ? 0 : 1;
 }
 
 // The demo asked for, started once the data directory is the working directory.
@@ -190,10 +274,29 @@ int reportDemo(int code) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseOptions(argc, argv, options)) {
+    switch (parseOptions(argc, argv, options)) {
+    case Parsed::Understood:
+        break;
+    case Parsed::NotUnderstood:
         usage(stderr);
         return 2;
+    case Parsed::BadValue:
+        return 2;
     }
+    // Neither of the settings' own commands opens a window or needs a display.
+    if (options.writeSettings) {
+        const int code = writeSettings();
+        if (code != 0 || !options.showSettings) {
+            return code;
+        }
+    }
+    SettingsFileState fileState = SettingsFileState::Missing;
+    const ChosenSettings chosen = chooseSettings(options, fileState);
+    if (options.showSettings) {
+        showSettings(chosen, fileState);
+        return 0;
+    }
+    useSettings(chosen.settings);
     enterDataDirectory();
     if (!startDemo(options)) {
         return 2;

@@ -14,15 +14,15 @@ const char* const SOUNDFONT_NAMES[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "defaul
 
 } // namespace
 
-std::string chooseSoundFont(const char* asked, bool (*readable)(const std::string& path),
-                            std::string& complaint) {
+std::string chooseSoundFont(const std::string& asked, const std::string& askedBy,
+                            bool (*readable)(const std::string& path), std::string& complaint) {
     complaint.clear();
-    if (asked != nullptr && *asked != '\0') {
+    if (!asked.empty()) {
         if (readable(asked)) {
             return asked;
         }
-        complaint = std::string("pelloid: PELLOID_SOUNDFONT names ") + asked +
-                    ", which cannot be read; using the system's SoundFont instead";
+        complaint = "pelloid: the SoundFont " + asked + " (from " + askedBy +
+                    ") cannot be read; using the system's SoundFont instead";
     }
     for (const char* name : SOUNDFONT_NAMES) {
         for (const char* directory : SOUNDFONT_DIRECTORIES) {

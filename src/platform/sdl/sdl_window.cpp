@@ -2,6 +2,7 @@
 // the mouse runs in relative mode behind a virtual cursor, and the clock is the system's
 // monotonic clock.
 #include "platform/backend.h"
+#include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pointer.h"
@@ -17,6 +18,7 @@
 
 SDL_Window* sdlWindow = nullptr;
 bool sdlWithoutWindowManager = false;
+bool sdlFullScreen = true;
 int sdlWindowedWidth = 640;
 int sdlWindowedHeight = 480;
 
@@ -240,16 +242,19 @@ bool backendCreateWindow(const char* title) {
     sdlWindowedHeight = height;
     sdlWithoutWindowManager =
         driver != nullptr && std::strcmp(driver, "x11") == 0 && !sdlX11WindowManagerRunning();
+    // The player's `fullscreen = no` starts in the window Alt+Enter would give.
+    sdlFullScreen = settingsInForce().fullscreen;
     SDL_Rect screen{0, 0, width, height};
-    if (sdlWithoutWindowManager && SDL_GetDisplayBounds(0, &screen) == 0) {
+    sdlWithoutWindowManager = sdlWithoutWindowManager && SDL_GetDisplayBounds(0, &screen) == 0;
+    if (sdlWithoutWindowManager && sdlFullScreen) {
         // Full screen is a window over the whole display.
         sdlWindow = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h,
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     } else {
-        sdlWithoutWindowManager = false;
-        sdlWindow = SDL_CreateWindow(
-            title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        sdlWindow =
+            SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                                 (sdlFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     }
     if (sdlWindow == nullptr) {
         std::fprintf(stderr, "pelloid: cannot create the window: %s\n", SDL_GetError());
