@@ -189,7 +189,8 @@ class Run(threading.Thread):
         os.makedirs(os.path.join(home, "run"), mode=0o700)
         env = dict(os.environ, DISPLAY=self.display, HOME=home,
                    XDG_RUNTIME_DIR=os.path.join(home, "run"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), SDL_AUDIODRIVER="dummy",
+                   XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), SDL_AUDIODRIVER="dummy",
                    PELLOID_PRESENTATION=self.path)
         # The sharp runs ask for nothing: sharp is what the game does unasked.
         scaling = ["--scaling", self.scaling] if self.scaling != "sharp" else []

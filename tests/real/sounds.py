@@ -70,7 +70,8 @@ def capture(pelloid, work, demo, name, options=()):
     try:
         env = dict(os.environ, DISPLAY=display, HOME=home,
                    XDG_RUNTIME_DIR=os.path.join(home, "run"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), SDL_AUDIODRIVER="disk",
+                   XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), SDL_AUDIODRIVER="disk",
                    SDL_DISKAUDIOFILE=out)
         game = subprocess.Popen([pelloid, "--play", demo, "--hold", str(HOLD), *options], env=env,
                                 cwd=home, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
