@@ -122,8 +122,9 @@ float volumeGain(int volume) {
     // Loudness grows about as the sound's amplitude to the power 0.6, so an amplitude of
     // (volume / 100) ^ (1 / 0.6) would make every step of the volume an equal step of
     // loudness. A power of 1.5 is near that and keeps the middle of the range a little fuller:
-    // 50 is -9 dB (a clear step down, still well above the effects at full), 25 is -18 dB,
-    // 10 is -30 dB and 1 is -60 dB, at the edge of hearing under the game's other sounds.
+    // 50 is -9 dB (half as loud, near enough), 25 is -18 dB, 10 is -30 dB and 1 is -60 dB, at
+    // the edge of hearing. A line in decibels instead (say -40 dB at 1 up to 0 dB at 100) would
+    // put 50 at -20 dB and crowd all the audible change into the top of the range.
     if (volume >= 100) {
         return 1.0f; // exactly: the output at 100 is the game's own, sample for sample
     }
