@@ -7,6 +7,7 @@
 #include "audio/music.h"
 #include "platform/backend.h"
 #include "platform/backend_audio.h"
+#include "platform/controls/settings.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/output.h"
 #include "platform/sdl/sdl_backend.h"
@@ -84,12 +85,17 @@ bool openWindow() {
     return true;
 }
 
-// The window at another size (a full screen's); the next presentation lays the picture out anew.
-void sizeWindow(int w, int h) {
+// The window at another size (a full screen's), the picture scaled as the player's setting
+// asks (0 sharp, 1 integer, 2 smooth); the next presentation lays the picture out anew.
+void sizeWindow(int w, int h, std::int64_t scaling = 0) {
     int nowW = 0;
     int nowH = 0;
     SDL_GetWindowSize(sdlWindow, &nowW, &nowH);
-    if (nowW != w || nowH != h) {
+    const Scaling wanted = static_cast<Scaling>(scaling);
+    if (nowW != w || nowH != h || settingsInForce().scaling != wanted) {
+        Settings settings = settingsInForce();
+        settings.scaling = wanted;
+        useSettings(settings);
         SDL_SetWindowSize(sdlWindow, w, h);
         sdlDisplayInvalidate();
     }
@@ -139,13 +145,14 @@ BENCHMARK(BM_ConvertFullFrame);
 
 // A game frame on the window: `state.range(0)` 16x16 objects moved by a few pixels (their old
 // and new places changed), and, with `state.range(1)`, the play field's colours 224..231
-// rotated by one as they are every 20 ms.
+// rotated by one as they are every 20 ms; the window `state.range(2)` x `state.range(3)`,
+// scaled as `state.range(4)` says.
 void BM_PresentGameFrame(benchmark::State& state) {
     if (!openWindow()) {
         state.SkipWithError("no window");
         return;
     }
-    sizeWindow(state.range(2), state.range(3));
+    sizeWindow(state.range(2), state.range(3), state.range(4));
     Picture& field = playField();
     Picture frame = field;
     backendPresent(frame.pixels.data(), WIDTH, frame.palette, nullptr, 0, true);
@@ -191,16 +198,18 @@ void BM_PresentStillFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentStillFrame);
 
-// Arguments: objects, rotation, window width and height. 1280x960 is the picture twice over;
-// 1366x768 (1024x768, 1.6 times) and 1920x1080 (1440x1080, 2.25 times) are full screens whose
-// picture is scaled by a fraction.
+// Arguments: objects, rotation, window width and height, scaling. 1280x960 is the picture twice
+// over; 1366x768 (1024x768, 1.6 times) and 1920x1080 (1440x1080, 2.25 times) are full screens
+// whose picture is scaled by a fraction, sharp or smooth (2).
 BENCHMARK(BM_PresentGameFrame)
-    ->Args({0, 1, 1280, 960})
-    ->Args({12, 0, 1280, 960})
-    ->Args({12, 1, 1280, 960})
-    ->Args({64, 1, 1280, 960})
-    ->Args({12, 1, 1366, 768})
-    ->Args({12, 1, 1920, 1080});
+    ->Args({0, 1, 1280, 960, 0})
+    ->Args({12, 0, 1280, 960, 0})
+    ->Args({12, 1, 1280, 960, 0})
+    ->Args({64, 1, 1280, 960, 0})
+    ->Args({12, 1, 1366, 768, 0})
+    ->Args({12, 1, 1920, 1080, 0})
+    ->Args({12, 1, 1366, 768, 2})
+    ->Args({12, 1, 1920, 1080, 2});
 
 // One step of a fade: every colour changes, every pixel is converted, scaled and sent.
 void BM_PresentFadeStep(benchmark::State& state) {
@@ -208,7 +217,7 @@ void BM_PresentFadeStep(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    sizeWindow(state.range(0), state.range(1));
+    sizeWindow(state.range(0), state.range(1), state.range(2));
     Picture& field = playField();
     PALETTEENTRY palette[256];
     int step = 0;
@@ -223,7 +232,13 @@ void BM_PresentFadeStep(benchmark::State& state) {
         backendPresent(field.pixels.data(), WIDTH, palette, nullptr, 0, false);
     }
 }
-BENCHMARK(BM_PresentFadeStep)->Args({1280, 960})->Args({1366, 768})->Args({1920, 1080});
+// Arguments: window width and height, scaling (0 sharp, 2 smooth).
+BENCHMARK(BM_PresentFadeStep)
+    ->Args({1280, 960, 0})
+    ->Args({1366, 768, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1366, 768, 2})
+    ->Args({1920, 1080, 2});
 
 // The audio callback's whole work for one device buffer of 512 frames (10.7 ms at 48 kHz)
 // while the menu's song plays: the sound device's mix, the MIDI stream dispatch and

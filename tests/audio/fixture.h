@@ -6,6 +6,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "platform/backend_audio.h"
+#include "platform/controls/settings.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/output.h"
 #include "platform/faults/faults.h"
@@ -156,6 +157,8 @@ class AudioTest : public ::testing::Test {
     void TearDown() override {
         shutdownSound();
         stopSong();
+        useSettings(Settings{});
+        setHeadlessSynthLevel(0.0f);
         panScale = 1.0;
         clearFaults();
         if (display.directDraw != nullptr) {

@@ -395,7 +395,8 @@ TEST_F(MusicPlayback, EventsThatTakeNoTimeDoNotHoldTheOutput) {
 using AudioThreads = MusicPlayback;
 
 // The render runs on its own thread while the main thread starts, pauses, resumes and stops
-// songs and plays sounds: built with the thread sanitizer, this shows the sharing is sound.
+// songs, plays sounds and reopens the output with other volumes: built with the thread
+// sanitizer, this shows the sharing is sound.
 TEST_F(AudioThreads, MainThreadAndRenderThreadShareSafely) {
     writeFile("fast.mds",
               mdsImage(4800, 48, 0, {{{1, noteOn(60)}, {1, noteOn(61)}}, {{2, noteOn(62)}}}));
@@ -418,6 +419,10 @@ TEST_F(AudioThreads, MainThreadAndRenderThreadShareSafely) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (round % 10 == 9) {
             suspendSound();
+            Settings settings;
+            settings.musicVolume = round;
+            settings.effectsVolume = 100 - round;
+            useSettings(settings);
             initSound(window());
         }
     }

@@ -661,5 +661,79 @@ TEST_F(SoundMixer, OnceStopsAndRewindsLoopingWraps) {
     EXPECT_EQ(looped->position, 50u);
 }
 
+// ---- The player's volumes
+
+// The volume curve: 100 is the game's own level exactly, 0 is silence, and between them the
+// gain is (volume / 100) ^ 1.5, a step in decibels even to the ear with the middle at -9 dB.
+TEST(VolumeCurve, DecibelsAlongTheRange) {
+    EXPECT_EQ(volumeGain(100), 1.0f) << "100 plays at the game's own level, sample for sample";
+    EXPECT_EQ(volumeGain(0), 0.0f) << "0 is silence";
+    EXPECT_EQ(volumeGain(250), 1.0f) << "past 100 is 100";
+    EXPECT_EQ(volumeGain(-5), 0.0f) << "below 0 is 0";
+    const struct {
+        int volume;
+        double decibels;
+    } points[] = {{90, -1.37}, {75, -3.75}, {50, -9.03}, {25, -18.06}, {10, -30.0}, {1, -60.0}};
+    for (const auto& p : points) {
+        EXPECT_NEAR(20 * std::log10(volumeGain(p.volume)), p.decibels, 0.01)
+            << "volume " << p.volume << ": the gain is (volume / 100) ^ 1.5";
+    }
+}
+
+// The output mixes a sound of level 0.5 (pan and volume 0) and a song the virtual synthesizer
+// renders at 0.25, each at the volume the settings give it; the game's own sound call is the
+// same whatever the volume, and a silent song still runs its synthesizer.
+TEST_F(SoundMixer, VolumesScaleTheEffectsAndTheMusicApart) {
+    const double minus9dB = 0.353553; // (50 / 100) ^ 1.5
+    const struct {
+        int effects;
+        int music;
+        double level;
+        const char* rule;
+    } cases[] = {
+        {100, 100, 0.75, "both at 100: the game's own mix"},
+        {0, 100, 0.25, "effects at 0: silent, the song plays on"},
+        {100, 0, 0.5, "music at 0: silent, the effects play on"},
+        {50, 100, 0.5 * minus9dB + 0.25, "effects at 50: 9 dB down, the song as it was"},
+        {100, 50, 0.5 + 0.25 * minus9dB, "music at 50: 9 dB down, the effects as they were"},
+        {0, 0, 0.0, "both at 0: silence"},
+    };
+    writeFile("s.wav", simpleWave());
+    writeFile("held.mds", mdsImage(480, 48, 0, {{{0, noteOn(60)}, {48000, noteOn(62)}}}));
+    setHeadlessSynthLevel(0.25f);
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.effectsVolume = c.effects;
+        settings.musicVolume = c.music;
+        useSettings(settings);
+        startSound(window());
+        loadSound(0, "s.wav");
+        {
+            AudioLock lock;
+            soundSlots[0]->buffer->samples.assign(1000, 0.5f);
+        }
+        takeHeadlessSoundCalls();
+        playSound(0, 0, 0, 0);
+        playSong("held.mds");
+        const std::uint64_t synthBefore = headlessSynthFrames();
+        std::vector<float> out(2 * 128, -1.0f);
+        renderAudioOutput(out.data(), 128);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_NEAR(out[i], c.level, 1e-6) << c.rule << ", sample " << i;
+        }
+        if (c.effects == 100 && c.music == 100) {
+            EXPECT_EQ(out[0], 0.75f) << c.rule << ": untouched, not merely close";
+        }
+        EXPECT_EQ(headlessSynthFrames() - synthBefore, 128u)
+            << c.rule << ": the synthesizer runs at any volume, so the song keeps its time";
+        const std::vector<HeadlessSoundCall> calls = takeHeadlessSoundCalls();
+        ASSERT_EQ(calls.size(), 1u) << c.rule;
+        EXPECT_EQ(calls[0].volume, 0) << c.rule << ": the game's own volume is left as it gave it";
+        EXPECT_EQ(calls[0].pan, 0) << c.rule << ": the game's own pan is left as it gave it";
+        stopSong();
+        shutdownSound();
+    }
+}
+
 } // namespace
 } // namespace audio_test

@@ -10,7 +10,13 @@ that path scales with nearest pixels). At each held frame the screen, read from 
 headless screenshot at that frame mapped by the nearest-pixel rule: the picture fills the
 largest 4:3 rectangle of the screen, centred, black around it, and screen pixel (X, Y) of that
 W x H rectangle shows picture pixel (floor((X + 1/2) * 640 / W), floor((Y + 1/2) * 480 / H)),
-the one whose area holds the screen pixel's centre.
+the one whose area holds the screen pixel's centre. Two more runs ask for the player's other
+scalings on the processor path: integer on 1920x1080 (--scaling integer), where the picture is
+twice its size, 1280x960, centred with black around it, every picture pixel a 2x2 square; and
+smooth on 1366x768 with changed rectangles (--scaling smooth), where each screen pixel of the
+4:3 rectangle blends the picture pixels around its sample point
+((X + 1/2) * 640 / W - 1/2, (Y + 1/2) * 480 / H - 1/2) by nearness in steps of 1/256, exactly
+as a filtering of the whole picture would, however little of it was presented anew.
 
 Usage: pictures.py PELLOID RUNNER DATA WORK
 On a difference the actual and expected screens are kept in WORK as PNG files.
@@ -36,9 +42,12 @@ HOLDS = [40, 150, 205]
 # hardware (whole pages flipped), "rects" where it finds none (compatible mode: a window whose
 # changed rectangles alone are presented, so the tile cache takes parts of the picture). Each
 # path meets both.
+# Each run scales sharp (the game's own) but the last two, which ask for integer and smooth
+# scaling.
 SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
            ((640, 480), "cpu", "rects"), ((640, 480), "gpu", "flip"),
-           ((1280, 960), "gpu", "rects")]
+           ((1280, 960), "gpu", "rects"), ((1920, 1080), "cpu", "flip", "integer"),
+           ((1366, 768), "cpu", "rects", "smooth")]
 MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
 
@@ -48,34 +57,79 @@ def nearest(count, size):
     return [(2 * j + 1) * count // (2 * size) for j in range(size)]
 
 
-def expected_screen(shot, sw, sh):
-    """The screen the nearest-pixel rule makes of the screenshot, as rows of RGB bytes."""
-    pw, ph, rows = shot
-    if sw * 3 >= sh * 4:
+def rectangle(pw, ph, sw, sh, scaling):
+    """Where the picture goes on the screen: the largest 4:3 rectangle, centred, or with integer
+    scaling the largest whole multiple of the picture that fits."""
+    whole = min(sw // pw, sh // ph)
+    if scaling == "integer" and whole >= 1:
+        w, h = pw * whole, ph * whole
+    elif sw * 3 >= sh * 4:
         h = sh
         w = sh * 4 // 3
     else:
         w = sw
         h = sw * 3 // 4
-    x0 = (sw - w) // 2
-    y0 = (sh - h) // 2
+    return (sw - w) // 2, (sh - h) // 2, w, h
+
+
+def nearest_rows(rows, pw, ph, w, h):
+    """The rectangle's rows by the nearest-pixel rule."""
     columns = nearest(pw, w)
-    lines = nearest(ph, h)
-    black_left = b"\0\0\0" * x0
-    black_right = b"\0\0\0" * (sw - w - x0)
     made = {}
     out = []
-    for y in range(sh):
-        if y < y0 or y >= y0 + h:
-            out.append(b"\0\0\0" * sw)
-            continue
-        source = lines[y - y0]
+    for source in nearest(ph, h):
         if source not in made:
             row = rows[source]
-            made[source] = black_left + b"".join(
-                row[3 * c:3 * c + 3] for c in columns) + black_right
+            made[source] = b"".join(row[3 * c:3 * c + 3] for c in columns)
         out.append(made[source])
     return out
+
+
+def taps(count, size):
+    """Smooth scaling's filter along one axis: for each of `size` screen lines, the picture line
+    at or before its sample point (j + 1/2) * count / size - 1/2 and the share of the next
+    one, in 1/256 (truncated); the picture's border lines hold beyond its edges."""
+    out = []
+    for j in range(size):
+        at = (2 * j + 1) * count * 256 // (2 * size) - 128
+        first, share = (0, 0) if at < 0 else (at >> 8, at & 255)
+        out.append((count - 1, 0) if first >= count - 1 else (first, share))
+    return out
+
+
+def smooth_rows(rows, pw, ph, w, h):
+    """The rectangle's rows by smooth scaling: each channel blended across, then down, each
+    blend a * (256 - share) + b * share over 256, truncated."""
+    across = taps(pw, w)
+    made = {}
+
+    def filtered(y):
+        if y not in made:
+            row = rows[y]
+            made[y] = bytes((row[3 * a + c] * (256 - t) + row[3 * min(a + 1, pw - 1) + c] * t)
+                            >> 8 for a, t in across for c in range(3))
+        return made[y]
+
+    out = []
+    for first, share in taps(ph, h):
+        upper = filtered(first)
+        if share == 0:
+            out.append(upper)
+            continue
+        lower = filtered(min(first + 1, ph - 1))
+        out.append(bytes((u * (256 - share) + v * share) >> 8 for u, v in zip(upper, lower)))
+    return out
+
+
+def expected_screen(shot, sw, sh, scaling="sharp"):
+    """The screen the scaling makes of the screenshot, as rows of RGB bytes."""
+    pw, ph, rows = shot
+    x0, y0, w, h = rectangle(pw, ph, sw, sh, scaling)
+    made = (smooth_rows if scaling == "smooth" else nearest_rows)(rows, pw, ph, w, h)
+    black_left = b"\0\0\0" * x0
+    black_right = b"\0\0\0" * (sw - w - x0)
+    black = b"\0\0\0" * sw
+    return [black] * y0 + [black_left + r + black_right for r in made] + [black] * (sh - h - y0)
 
 
 def screen_rows(fb, sw, sh):
@@ -110,16 +164,17 @@ def differences(actual, expected, sw):
 class Run(threading.Thread):
     """The real game replaying the demo on one screen, each held picture compared."""
 
-    def __init__(self, index, screen, path, mode, args, display, fbdir, shots):
+    def __init__(self, index, screen, path, mode, scaling, args, display, fbdir, shots):
         super().__init__()
         self.index, self.screen, self.path, self.mode = index, screen, path, mode
+        self.scaling = scaling
         self.args, self.display, self.fbdir, self.shots = args, display, fbdir, shots
         self.failures = []
         self.log = ""
 
     def name_of(self, frame):
-        return "%dx%d-%s-%s-frame%d" % (self.screen[0], self.screen[1], self.path, self.mode,
-                                        frame)
+        return "%dx%d-%s-%s-%s-frame%d" % (self.screen[0], self.screen[1], self.path, self.mode,
+                                           self.scaling, frame)
 
     def run(self):
         try:
@@ -134,10 +189,13 @@ class Run(threading.Thread):
         os.makedirs(os.path.join(home, "run"), mode=0o700)
         env = dict(os.environ, DISPLAY=self.display, HOME=home,
                    XDG_RUNTIME_DIR=os.path.join(home, "run"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), SDL_AUDIODRIVER="dummy",
+                   XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), SDL_AUDIODRIVER="dummy",
                    PELLOID_PRESENTATION=self.path)
-        game = subprocess.Popen([pelloid, "--play", demo, "--hold", ",".join(map(str, HOLDS))],
-                                env=env, cwd=home, stdout=subprocess.PIPE,
+        # The sharp runs ask for nothing: sharp is what the game does unasked.
+        scaling = ["--scaling", self.scaling] if self.scaling != "sharp" else []
+        game = subprocess.Popen([pelloid, "--play", demo, "--hold", ",".join(map(str, HOLDS)),
+                                 *scaling], env=env, cwd=home, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, text=True)
         timer = threading.Timer(TIMEOUT_S, game.kill)
         timer.start()
@@ -152,7 +210,7 @@ class Run(threading.Thread):
                 if "(%s)" % self.path not in line:
                     self.failures.append("%dx%d: the game presented %s, not by the %s path" %
                                          (sw, sh, line.split()[-1], self.path))
-                expected = expected_screen(self.shots[self.mode][frame], sw, sh)
+                expected = expected_screen(self.shots[self.mode][frame], sw, sh, self.scaling)
                 # The held picture never changes: a difference is looked at again a moment later
                 # (a software GL may hand its last frame to the server after the present
                 # returned); a stale tile stays.
@@ -169,9 +227,9 @@ class Run(threading.Thread):
                     write_png(base + "-actual.png", sw, sh, actual)
                     write_png(base + "-expected.png", sw, sh, expected)
                     self.failures.append(
-                        "%s: %d pixels differ from the headless picture mapped by the nearest "
-                        "rule, the first at %s (kept: %s-actual.png, -expected.png)" %
-                        (self.name_of(frame), count, first, base))
+                        "%s: %d pixels differ from the headless picture mapped by the %s "
+                        "scaling's rule, the first at %s (kept: %s-actual.png, -expected.png)" %
+                        (self.name_of(frame), count, self.scaling, first, base))
                 else:
                     print("ok: %s" % self.name_of(frame), flush=True)
             game.wait()
@@ -248,12 +306,13 @@ def main():
     servers = []
     try:
         runs = []
-        for i, (screen, path, mode) in enumerate(SCREENS):
+        for i, (screen, path, mode, *scaling) in enumerate(SCREENS):
             fbdir = os.path.join(work, "fb%d" % i)
             os.makedirs(fbdir)
             display, server = start_xvfb(screen, fbdir)
             servers.append(server)
-            runs.append(Run(i, screen, path, mode, (pelloid, work, demos), display, fbdir, shots))
+            runs.append(Run(i, screen, path, mode, scaling[0] if scaling else "sharp",
+                            (pelloid, work, demos), display, fbdir, shots))
         for r in runs:
             r.start()
         for r in runs:

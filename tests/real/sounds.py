@@ -18,6 +18,13 @@ so the checks find the parts of the output by their sound, not by the clock:
     smallest pan struck (2.15 dB) less half a decibel;
   - the output rests when nothing plays: the last half second (the held picture, a second
     after the last sound) is exact silence.
+The same demo is captured a second time with the player's volumes at --music-volume 50 and
+--effects-volume 0 (the two captures run side by side):
+  - the effects are silent while the song still plays: the song is found as above; after it no
+    50 ms window rises above -60 dBFS, and once its notes have died away (2 s after its end)
+    the output is exact silence where, at the game's own volumes, the game's sounds are heard;
+  - the song is 6 to 10 dB quieter (the volume curve puts 50 at -9 dB): its RMS over the same
+    stretch from its start, against the first capture's, on each channel.
 Usage: sounds.py PELLOID RUNNER DATA WORK
 """
 import array
@@ -26,6 +33,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,6 +46,10 @@ SONG_DBFS = (-36.0, -20.0)
 LEFT_DB = 2.15 - 0.5  # the smallest pan struck (-215 hundredths of a decibel), less a margin
 QUIET_DBFS = -60  # below this a 50 ms window is taken for a fading tail, not a sound
 TIMEOUT_S = 120
+# The second capture's volumes, and how much quieter its song must be.
+QUIETER = ["--music-volume", "50", "--effects-volume", "0"]
+SONG_DROP_DB = (6.0, 10.0)
+TAIL_S = 2  # how long the synthesizer renders a stopped song's dying notes
 
 
 def dbfs(energy, count):
@@ -48,19 +60,20 @@ def energy(samples, start, end, channel):
     return sum(v * v for v in samples[2 * start + channel:2 * end:2])
 
 
-def capture(pelloid, work, demo):
+def capture(pelloid, work, demo, name, options=()):
     """The game's output while it replays the demo, as interleaved float samples."""
-    out = os.path.join(work, "output.f32")
-    home = os.path.join(work, "home")
+    out = os.path.join(work, name + ".f32")
+    home = os.path.join(work, "home-" + name)
     os.makedirs(os.path.join(home, "run"), mode=0o700)
-    os.makedirs(os.path.join(work, "fb"))
-    display, server = start_xvfb((640, 480), os.path.join(work, "fb"))
+    os.makedirs(os.path.join(work, "fb-" + name))
+    display, server = start_xvfb((640, 480), os.path.join(work, "fb-" + name))
     try:
         env = dict(os.environ, DISPLAY=display, HOME=home,
                    XDG_RUNTIME_DIR=os.path.join(home, "run"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), SDL_AUDIODRIVER="disk",
+                   XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), SDL_AUDIODRIVER="disk",
                    SDL_DISKAUDIOFILE=out)
-        game = subprocess.Popen([pelloid, "--play", demo, "--hold", str(HOLD)], env=env,
+        game = subprocess.Popen([pelloid, "--play", demo, "--hold", str(HOLD), *options], env=env,
                                 cwd=home, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                 text=True)
         log = ""
@@ -87,6 +100,105 @@ def capture(pelloid, work, demo):
     return samples
 
 
+def windows_of(samples):
+    """Levels of 50 ms windows, left and right, and which of them are loud."""
+    step = RATE // 20
+    frames = len(samples) // 2
+    windows = [(dbfs(energy(samples, k, k + step, 0), step),
+                dbfs(energy(samples, k, k + step, 1), step)) for k in range(0, frames - step, step)]
+    return windows, [max(w) > QUIET_DBFS for w in windows]
+
+
+def find_song(loud):
+    """The first run of loud windows at least 2 s long (the intro's sound before it is
+    shorter): its first window and the first quiet one after it, or None."""
+    run = 0
+    song_start = None
+    for i, on in enumerate(loud):
+        run = run + 1 if on else 0
+        if run == 40:
+            song_start = i - 39
+        if song_start is not None and not on:
+            return song_start, i
+    return None
+
+
+def song_levels(samples, song_start):
+    """The song's RMS per channel from its first quarter second to 1.75 s."""
+    first = song_start * (RATE // 20) + RATE // 4
+    last = song_start * (RATE // 20) + RATE * 7 // 4
+    return [dbfs(energy(samples, first, last, channel), last - first) for channel in (0, 1)]
+
+
+def check_as_played(samples, failures):
+    """The checks of the capture at the game's own volumes; the song's levels and whether the
+    game's sounds are heard once the song's tail has died away, or None."""
+    windows, loud = windows_of(samples)
+    step = RATE // 20
+    song = find_song(loud)
+    if song is None:
+        failures.append("the menu's song is not audible: no 2 s of sound above %d dBFS, then "
+                        "its end" % QUIET_DBFS)
+        return None
+    song_start, song_end = song
+    levels = song_levels(samples, song_start)
+    for level, name in zip(levels, ("left", "right")):
+        print("the menu's song, %s channel: %.1f dBFS RMS" % (name, level))
+        if not SONG_DBFS[0] <= level <= SONG_DBFS[1]:
+            failures.append("the menu's song is not audible at its level on the %s channel: "
+                            "%.1f dBFS RMS, wanted %.0f..%.0f" % (name, level, *SONG_DBFS))
+    # The game's sounds: every loud window after the song has faded.
+    game = [i for i in range(song_end, len(windows)) if loud[i]]
+    left = sum(energy(samples, i * step, (i + 1) * step, 0) for i in game)
+    right = sum(energy(samples, i * step, (i + 1) * step, 1) for i in game)
+    if left == 0:
+        failures.append("the game's sounds are missing: nothing loud after the song")
+    else:
+        balance = 10 * math.log10(left / right) if right > 0 else math.inf
+        print("the game's sounds, all struck at the left: left louder by %.1f dB" % balance)
+        if balance < LEFT_DB:
+            failures.append("a sound struck at the left of the screen is not on the left: "
+                            "left - right = %.1f dB, wanted at least %.1f" % (balance, LEFT_DB))
+    heard_after_tail = any(loud[song_end + TAIL_S * 20:])
+    return levels, heard_after_tail
+
+
+def check_quieter(samples, as_played, failures):
+    """The checks of the capture at music volume 50 and effects volume 0."""
+    windows, loud = windows_of(samples)
+    song = find_song(loud)
+    if song is None:
+        failures.append("at effects volume 0 the song no longer plays: no 2 s of sound above "
+                        "%d dBFS, then its end" % QUIET_DBFS)
+        return
+    song_start, song_end = song
+    after = [max(w) for w in windows[song_end:]]
+    loudest = max(after, default=-math.inf)
+    print("at effects volume 0, the loudest 50 ms after the song: %.1f dBFS" % loudest)
+    if loudest > QUIET_DBFS:
+        failures.append("at effects volume 0 the game's sounds are still heard: a 50 ms window "
+                        "after the song reaches %.1f dBFS, wanted none above %d" %
+                        (loudest, QUIET_DBFS))
+    if as_played is None:
+        return
+    full_levels, heard_after_tail = as_played
+    after_tail = samples[2 * (song_end + TAIL_S * 20) * (RATE // 20):]
+    if not heard_after_tail:
+        failures.append("at the game's own volumes no sound is heard %d s after the song: the "
+                        "demo no longer shows whether effects volume 0 silences them" % TAIL_S)
+    elif any(v != 0 for v in after_tail):
+        failures.append("at effects volume 0 the output is not silent %d s after the song, where "
+                        "the game's sounds play" % TAIL_S)
+    levels = song_levels(samples, song_start)
+    for level, full, name in zip(levels, full_levels, ("left", "right")):
+        drop = full - level
+        print("the menu's song at music volume 50, %s channel: %.1f dBFS RMS, %.1f dB below "
+              "its level at 100" % (name, level, drop))
+        if not SONG_DROP_DB[0] <= drop <= SONG_DROP_DB[1]:
+            failures.append("at music volume 50 the song is %.1f dB below its level at 100 on the "
+                            "%s channel, wanted %.0f..%.0f dB" % (drop, name, *SONG_DROP_DB))
+
+
 def main():
     pelloid, runner, data, work = (os.path.abspath(a) for a in sys.argv[1:5])
     os.makedirs(work, exist_ok=True)
@@ -95,66 +207,48 @@ def main():
     subprocess.run([runner, "--data", fresh, "--clock", "4242", "--script",
                     os.path.join(HERE, "sounds.script"), "--record", demo],
                    check=True, stdout=subprocess.DEVNULL)
-    samples = capture(pelloid, work, demo)
-    frames = len(samples) // 2
+    # Both captures side by side: the disk driver keeps near real time whatever else runs.
+    captured, errors = {}, []
+
+    def take(name, options):
+        try:
+            captured[name] = capture(pelloid, work, demo, name, options)
+        except Exception as e:  # a capture that fails fails the check, never passes it
+            errors.append("%s: %s" % (name, e))
+
+    takers = [threading.Thread(target=take, args=("output", ())),
+              threading.Thread(target=take, args=("quieter", QUIETER))]
+    for t in takers:
+        t.start()
+    for t in takers:
+        t.join()
+    if errors:
+        for e in errors:
+            print("FAIL: " + e)
+        return 1
+    samples = captured["output"]
     failures = []
-    print("captured %.2f s of output" % (frames / RATE))
+    print("captured %.2f s of output" % (len(samples) / 2 / RATE))
 
     peak = max((abs(v) for v in samples), default=0.0)
     print("peak %.3f of full scale" % peak)
     if peak >= 1.0:
         failures.append("the output clips: a sample reaches %.3f of full scale" % peak)
-
-    # Levels of 50 ms windows, left and right.
-    step = RATE // 20
-    windows = [(dbfs(energy(samples, k, k + step, 0), step),
-                dbfs(energy(samples, k, k + step, 1), step)) for k in range(0, frames - step, step)]
-    loud = [max(w) > QUIET_DBFS for w in windows]
-    # The song: the first run of loud windows at least 2 s long (the intro's sound before it
-    # is shorter); measured from its first quarter second to 1.75 s.
-    song_start = song_end = None
-    run = 0
-    for i, on in enumerate(loud):
-        run = run + 1 if on else 0
-        if run == 40:
-            song_start = i - 39
-        if song_start is not None and not on:
-            song_end = i
-            break
-    if song_start is None or song_end is None:
-        failures.append("the menu's song is not audible: no 2 s of sound above %d dBFS, then "
-                        "its end" % QUIET_DBFS)
-    else:
-        song = (song_start * step + RATE // 4, song_start * step + RATE * 7 // 4)
-        for channel, name in ((0, "left"), (1, "right")):
-            level = dbfs(energy(samples, song[0], song[1], channel), song[1] - song[0])
-            print("the menu's song, %s channel: %.1f dBFS RMS" % (name, level))
-            if not SONG_DBFS[0] <= level <= SONG_DBFS[1]:
-                failures.append("the menu's song is not audible at its level on the %s channel: "
-                                "%.1f dBFS RMS, wanted %.0f..%.0f" % (name, level, *SONG_DBFS))
-        # The game's sounds: every loud window after the song has faded.
-        game = [i for i in range(song_end, len(windows)) if loud[i]]
-        left = sum(energy(samples, i * step, (i + 1) * step, 0) for i in game)
-        right = sum(energy(samples, i * step, (i + 1) * step, 1) for i in game)
-        if left == 0:
-            failures.append("the game's sounds are missing: nothing loud after the song")
-        else:
-            balance = 10 * math.log10(left / right) if right > 0 else math.inf
-            print("the game's sounds, all struck at the left: left louder by %.1f dB" % balance)
-            if balance < LEFT_DB:
-                failures.append("a sound struck at the left of the screen is not on the left: "
-                                "left - right = %.1f dB, wanted at least %.1f" %
-                                (balance, LEFT_DB))
+    as_played = check_as_played(samples, failures)
     tail = samples[-RATE:]
     if any(v != 0 for v in tail):
         failures.append("the output does not rest while the picture is held and nothing plays: "
                         "the last 0.5 s is not silent")
+    print("with %s:" % " ".join(QUIETER))
+    check_quieter(captured["quieter"], as_played, failures)
     for f in failures:
         print("FAIL: " + f)
     if failures:
-        print("(the captured output is kept: %s/output.f32, 48 kHz float stereo)" % work)
+        print("(the captured outputs are kept: %s/output.f32 and quieter.f32, 48 kHz float "
+              "stereo)" % work)
         return 1
-    print("the real game's sound: song audible, sounds on their side, no clipping, rests")
+    print("the real game's sound: song audible, sounds on their side, no clipping, rests; "
+          "the volumes quieten the song and silence the effects")
     return 0
 
 

@@ -98,6 +98,51 @@ TEST(PictureLayout, BetweenOneAndTwoEveryColumnFillsOneOrTwo) {
     }
 }
 
+// The player's three scalings on common screens, a window of the picture's size and one below
+// it: sharp and smooth fill the largest 4:3 rectangle; integer keeps the largest whole multiple
+// that fits, centred in black, and lays out sharp where not even 1x fits.
+TEST(PictureLayout, EachScalingTakesItsRectangle) {
+    struct ModeCase {
+        int windowW, windowH;
+        Scaling asked;
+        int x, y, w, h;
+        int scale;
+        Scaling used;
+    };
+    const Scaling S = Scaling::Sharp;
+    const Scaling I = Scaling::Integer;
+    const Scaling M = Scaling::Smooth;
+    const ModeCase cases[] = {
+        {1366, 768, S, 171, 0, 1024, 768, 0, S},   {1366, 768, I, 363, 144, 640, 480, 1, I},
+        {1366, 768, M, 171, 0, 1024, 768, 0, M},   {1280, 800, S, 107, 0, 1066, 800, 0, S},
+        {1280, 800, I, 320, 160, 640, 480, 1, I},  {1280, 800, M, 107, 0, 1066, 800, 0, M},
+        {1920, 1080, S, 240, 0, 1440, 1080, 0, S}, {1920, 1080, I, 320, 60, 1280, 960, 2, I},
+        {1920, 1080, M, 240, 0, 1440, 1080, 0, M}, {2560, 1440, S, 320, 0, 1920, 1440, 3, S},
+        {2560, 1440, I, 320, 0, 1920, 1440, 3, I}, {2560, 1440, M, 320, 0, 1920, 1440, 3, M},
+        {640, 480, S, 0, 0, 640, 480, 1, S},       {640, 480, I, 0, 0, 640, 480, 1, I},
+        {640, 480, M, 0, 0, 640, 480, 1, M},       {600, 400, S, 33, 0, 533, 400, 0, S},
+        {600, 400, I, 33, 0, 533, 400, 0, S},      {600, 400, M, 33, 0, 533, 400, 0, M},
+    };
+    const char* names[] = {"sharp", "integer", "smooth"};
+    for (const ModeCase& c : cases) {
+        const PictureLayout layout = layOutPicture(c.windowW, c.windowH, c.asked);
+        const char* name = names[static_cast<int>(c.asked)];
+        EXPECT_TRUE(layout.x == c.x && layout.y == c.y && layout.w == c.w && layout.h == c.h)
+            << name << " at " << c.windowW << "x" << c.windowH << " lays the picture out at "
+            << layout.w << "x" << layout.h << "+" << layout.x << "+" << layout.y << ", wanted "
+            << c.w << "x" << c.h << "+" << c.x << "+" << c.y
+            << (c.asked == Scaling::Integer ? ": the largest whole multiple that fits, centred"
+                                            : ": the largest 4:3 rectangle, centred");
+        EXPECT_EQ(layout.scale, c.scale) << name << " at " << c.windowW << "x" << c.windowH;
+        EXPECT_EQ(layout.scaling, c.used)
+            << name << " at " << c.windowW << "x" << c.windowH
+            << ": integer lays out sharp only where no whole multiple fits";
+        const Case spread{c.windowW, c.windowH, c.x, c.y, c.w, c.h, c.scale};
+        expectEvenSpread(layout.columnStart, c.w, "columns", spread);
+        expectEvenSpread(layout.rowStart, c.h, "rows", spread);
+    }
+}
+
 TEST(PictureLayout, NoWindowNoPicture) {
     const PictureLayout layout = layOutPicture(0, 0);
     EXPECT_EQ(layout.w, 0);

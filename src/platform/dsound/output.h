@@ -41,5 +41,14 @@ class AudioLock {
     AudioLock& operator=(const AudioLock&) = delete;
 };
 
-// The render callback: silence, plus every playing sound buffer, plus the MIDI streams.
+// The render callback: silence, plus every playing sound buffer, plus the MIDI streams, each
+// of the two at the player's volume for it.
 void renderAudioOutput(float* out, int frames);
+
+// ---- The player's volumes
+// The music and the effects each have a volume from 0 to 100, applied to what the output mixes,
+// never to the pan and volume the game gives its sounds. The output takes the volumes in force
+// (settingsInForce) whenever it opens.
+// The gain of a volume: 1 at 100 (the level the game always played), 0 at 0, and a curve in
+// decibels between, even to the ear.
+float volumeGain(int volume);

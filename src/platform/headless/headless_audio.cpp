@@ -33,6 +33,7 @@ bool synthRecording = false;
 std::vector<HeadlessSynthEvent> synthEvents;
 std::vector<std::uint32_t> prepared; // the last request to ready instruments
 std::uint64_t synthFrames = 0;
+std::atomic<float> synthLevel{0.0f};
 
 void noteSynth(std::uint32_t message) {
     std::lock_guard<std::mutex> lock(synthLogLock);
@@ -206,9 +207,13 @@ void backendSynthNotesOff() {
     noteSynth(HEADLESS_NOTES_OFF);
 }
 
+void setHeadlessSynthLevel(float level) {
+    synthLevel.store(level);
+}
+
 void backendSynthRender(float* left, float* right, int frames) {
-    std::fill(left, left + frames, 0.0f);
-    std::fill(right, right + frames, 0.0f);
+    std::fill(left, left + frames, synthLevel.load());
+    std::fill(right, right + frames, synthLevel.load());
     std::lock_guard<std::mutex> lock(synthLogLock);
     synthFrames += static_cast<std::uint64_t>(frames);
 }

@@ -36,6 +36,9 @@ std::vector<HeadlessSynthEvent> takeHeadlessSynthEvents();
 std::vector<std::uint32_t> headlessSynthPrepared();
 // Synthesizer frames rendered so far.
 std::uint64_t headlessSynthFrames();
+// The virtual synthesizer plays silence; a test of the music's volume has it render this
+// constant level on both channels instead.
+void setHeadlessSynthLevel(float level);
 
 bool headlessAudioOpen();
 // True while the output rests (nothing to play); how often the output has rendered so far.

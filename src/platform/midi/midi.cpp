@@ -269,7 +269,7 @@ void silenceNotes() {
 
 } // namespace
 
-void renderMidiStreams(float* out, int frames) {
+void renderMidiStreams(float* out, int frames, float gain) {
     if (!backendSynthReady()) {
         return; // the streams wait for the synthesizer
     }
@@ -282,11 +282,19 @@ void renderMidiStreams(float* out, int frames) {
             blockTaken = 0;
         }
         const int n = std::min(MIDI_BLOCK_FRAMES - blockTaken, frames);
-        if (out != nullptr) {
+        if (out != nullptr && gain < 1.0f) {
+            for (int i = 0; i < n; ++i) {
+                out[2 * i] += blockLeft[blockTaken + i] * gain;
+                out[2 * i + 1] += blockRight[blockTaken + i] * gain;
+            }
+        } else if (out != nullptr) {
+            // At full volume the synthesizer's samples go out untouched.
             for (int i = 0; i < n; ++i) {
                 out[2 * i] += blockLeft[blockTaken + i];
                 out[2 * i + 1] += blockRight[blockTaken + i];
             }
+        }
+        if (out != nullptr) {
             out += 2 * n;
         }
         blockTaken += n;

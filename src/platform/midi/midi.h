@@ -110,8 +110,10 @@ MMRESULT midiStreamClose(HMIDISTRM stream);
 // start of each block of this many frames.
 constexpr int MIDI_BLOCK_FRAMES = 64;
 // Plays the running streams for `frames` output frames and adds the synthesizer's sound to
-// `out` (null: let the time pass only). Called by the output with its lock held.
-void renderMidiStreams(float* out, int frames);
+// `out` (null: let the time pass only), times `gain` (the player's music volume: below 1 the
+// music is quieter, 0 silent, while the song runs on at its pace). Called by the output with its
+// lock held.
+void renderMidiStreams(float* out, int frames, float gain);
 // True when no stream runs and the last notes have died away: rendering would add nothing.
 // Called with the render lock held.
 bool midiStreamsSilent();

@@ -1,14 +1,16 @@
 // The CPU path, where rendering would fall back to the processor: the window surface. Changed
-// tiles are converted by SDL's blit, scaled with nearest pixels to the largest 4:3 rectangle of
-// the window (a whole factor where that rectangle is a whole multiple, otherwise each pixel one
-// wider or not, spread evenly: sdl_scale.h), and only those rectangles of the window are
-// updated. Where the window system has no image of its own for a window surface (Wayland, the
-// console), SDL would back it with a window-sized texture sent whole at every update; there the
-// picture is scaled the same way into an image of our own and only the changed rectangles of a
-// window-sized texture are sent, which the renderer then copies to the window unscaled (the
-// software rasteriser's cheapest draw).
+// tiles are converted by SDL's blit, scaled to the picture's rectangle in the window as the
+// player's scaling asks (sdl_scale.h: with nearest pixels, a whole factor where the rectangle
+// is a whole multiple, otherwise each pixel one wider or not, spread evenly; or filtered,
+// sdl_smooth.h), and only those rectangles of the window are updated. Where the window system has
+// no image of its own for a window surface (Wayland, the console), SDL would back it with a
+// window-sized texture sent whole at every update; there the picture is scaled the same way into an
+// image of our own and only the changed rectangles of a window-sized texture are sent, which the
+// renderer then copies to the window unscaled (the software rasteriser's cheapest draw).
+#include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_parts.h"
+#include "platform/sdl/sdl_smooth.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +34,9 @@ int surfaceW = 0;
 int surfaceH = 0;
 std::vector<int> sourceColumns; // the picture column each column of the rectangle shows
 std::vector<SDL_Rect> windowRects;
+// Smooth scaling's filter, for the rectangle laid out.
+SmoothAxis smoothColumns;
+SmoothAxis smoothRows;
 // Wayland and the console: the window image is ours (windowSurface), shown through a texture of
 // the window's size.
 bool imageThroughTexture = false;
@@ -88,7 +93,11 @@ bool layOutWindowSurface() {
     if (!imageThroughTexture) {
         realWindowSize(w, h);
     }
-    layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h));
+    layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h), settingsInForce().scaling);
+    if (layout.scaling == Scaling::Smooth) {
+        smoothColumns = smoothAxis(WIDTH, layout.w);
+        smoothRows = smoothAxis(HEIGHT, layout.h);
+    }
     sourceColumns.assign(static_cast<std::size_t>(layout.w), 0);
     for (int x = 0; x < WIDTH; ++x) {
         for (int c = layout.columnStart[static_cast<std::size_t>(x)];
@@ -194,6 +203,23 @@ void scaleRun(const SDL_Rect& run) {
     }
 }
 
+// Smooth scaling: the window pixels that read a run of the picture (one picture pixel around it
+// as well: sdl_smooth.h) filtered again, or the whole rectangle when everything is drawn. The
+// window rectangle they fill.
+SDL_Rect filterRun(const SDL_Rect& run, bool whole) {
+    const SmoothSpan across =
+        whole ? SmoothSpan{0, layout.w} : smoothReach(smoothColumns, run.x, run.x + run.w);
+    const SmoothSpan down =
+        whole ? SmoothSpan{0, layout.h} : smoothReach(smoothRows, run.y, run.y + run.h);
+    auto* rectangle = static_cast<std::uint8_t*>(windowSurface->pixels) +
+                      static_cast<std::size_t>(layout.y) * windowSurface->pitch +
+                      static_cast<std::size_t>(layout.x) * 4;
+    smoothScale(static_cast<const std::uint8_t*>(converted->pixels), converted->pitch, rectangle,
+                windowSurface->pitch, smoothColumns, smoothRows, across, down);
+    return SDL_Rect{layout.x + across.first, layout.y + down.first, across.end - across.first,
+                    down.end - down.first};
+}
+
 // The window rectangle a run of the picture fills.
 SDL_Rect windowRectOf(const SDL_Rect& run) {
     const int left = layout.columnStart[static_cast<std::size_t>(run.x)];
@@ -263,12 +289,22 @@ void sdl_display::showOnCpu() {
         SDL_LockSurface(windowSurface);
     }
     windowRects.clear();
-    if (windowSurface->format->BytesPerPixel == 4) {
+    if (windowSurface->format->BytesPerPixel == 4 && layout.scaling == Scaling::Smooth) {
+        if (redrawAll) {
+            windowRects.push_back(filterRun(runs.front(), true));
+        } else {
+            for (const SDL_Rect& run : runs) {
+                windowRects.push_back(filterRun(run, false));
+            }
+        }
+    } else if (windowSurface->format->BytesPerPixel == 4) {
         for (const SDL_Rect& run : runs) {
             scaleRun(run);
             windowRects.push_back(windowRectOf(run));
         }
     } else {
+        // A window surface of another depth (rare today) is scaled by SDL, with nearest pixels
+        // whatever the scaling.
         SDL_Rect to{layout.x, layout.y, layout.w, layout.h};
         SDL_BlitScaled(converted, nullptr, windowSurface, &to);
         windowRects.push_back(to);

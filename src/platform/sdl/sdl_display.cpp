@@ -4,6 +4,7 @@
 // (sdl_picture.cpp), the GPU path (sdl_gpu_path.cpp), the CPU path (sdl_cpu_path.cpp) and the
 // vertical-blank pacing with the backend's clock (sdl_pacing.cpp).
 #include "platform/backend.h"
+#include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_parts.h"
 
@@ -71,12 +72,16 @@ SDL_Rect sdlPictureRect() {
     if (path == Path::Cpu && laidOut) {
         return SDL_Rect{layout.x, layout.y, layout.w, layout.h};
     }
+    if (path == Path::Gpu) {
+        return gpuPictureRect();
+    }
     int w = WIDTH;
     int h = HEIGHT;
     if (sdlWindow != nullptr) {
         SDL_GetWindowSize(sdlWindow, &w, &h);
     }
-    return fitted(w, h);
+    const PictureLayout fit = layOutPicture(w, h, settingsInForce().scaling);
+    return SDL_Rect{fit.x, fit.y, fit.w, fit.h};
 }
 
 // The window was exposed, resized or changed mode: show the picture again at once, even while

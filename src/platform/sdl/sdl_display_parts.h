@@ -50,8 +50,8 @@ bool windowSystemHasFramebuffer();
 bool openGpuPath();
 void closeGpuPath();
 void showOnGpu();
-// The largest 4:3 rectangle of a w x h output, centred.
-SDL_Rect fitted(int w, int h);
+// The picture's rectangle in the window's coordinates, as the GPU shows it.
+SDL_Rect gpuPictureRect();
 
 // CPU path (sdl_cpu_path.cpp): the window surface and the picture's place in it.
 extern SDL_Surface* windowSurface;

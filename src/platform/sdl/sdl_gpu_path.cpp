@@ -1,7 +1,9 @@
 // The GPU path: SDL's INDEX8 blit converts the changed tiles into a streaming texture; the GPU
-// scales it to the window keeping 4:3, letterboxed and sharp (an integer nearest-neighbour
-// prescale, then linear filtering for the rest), and presents with vsync while the program
-// paces itself by the display.
+// scales it into the picture's rectangle as the player's scaling asks (sdl_scale.h), black
+// around it: sharp (an integer nearest-neighbour prescale, then linear filtering for the rest),
+// a whole factor with nearest pixels, or smooth (linear filtering of the picture itself), and
+// presents with vsync while the program paces itself by the display.
+#include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_parts.h"
 #include "platform/sdl/sdl_owners.h"
@@ -39,6 +41,14 @@ void ensurePrescaled(int factor) {
             SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
         }
     }
+}
+
+// The picture's place in the renderer's output, in its pixels.
+PictureLayout laidOutOnGpu(int& outW, int& outH) {
+    outW = 0;
+    outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    return layOutPicture(outW, outH, settingsInForce().scaling);
 }
 
 void setVsync(bool on) {
@@ -90,9 +100,25 @@ void closeGpuPath() {
     prescale = 0;
 }
 
-SDL_Rect fitted(int w, int h) {
-    const PictureLayout fit = layOutPicture(w, h);
-    return SDL_Rect{fit.x, fit.y, fit.w, fit.h};
+// The picture's rectangle in the window's own coordinates (where the pointer's events are),
+// which a high-density display makes smaller than the renderer's pixels.
+SDL_Rect gpuPictureRect() {
+    if (renderer == nullptr) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    int outW = 0;
+    int outH = 0;
+    const PictureLayout shown = laidOutOnGpu(outW, outH);
+    int windowW = outW;
+    int windowH = outH;
+    SDL_GetWindowSize(sdlWindow, &windowW, &windowH);
+    if (outW <= 0 || outH <= 0 || (windowW == outW && windowH == outH)) {
+        return SDL_Rect{shown.x, shown.y, shown.w, shown.h};
+    }
+    return SDL_Rect{static_cast<int>(static_cast<long long>(shown.x) * windowW / outW),
+                    static_cast<int>(static_cast<long long>(shown.y) * windowH / outH),
+                    static_cast<int>(static_cast<long long>(shown.w) * windowW / outW),
+                    static_cast<int>(static_cast<long long>(shown.h) * windowH / outH)};
 }
 
 void showOnGpu() {
@@ -104,15 +130,22 @@ void showOnGpu() {
     }
     int outW = 0;
     int outH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    const SDL_Rect dest = fitted(outW, outH);
-    // A whole multiple of the picture needs nothing else. Any other size is reached from the
-    // next whole multiple above it, made with nearest pixels, by linear filtering: edges stay
-    // sharp, blended over at most one pixel, and no pixel grows wider than its neighbours.
-    const bool whole = dest.w % WIDTH == 0 && dest.h % HEIGHT == 0;
-    ensurePrescaled(whole ? 1 : std::max(1, (dest.w + WIDTH - 1) / WIDTH));
-    SDL_SetTextureScaleMode(source, whole || prescaled != nullptr ? SDL_ScaleModeNearest
-                                                                  : SDL_ScaleModeLinear);
+    const PictureLayout shown = laidOutOnGpu(outW, outH);
+    const SDL_Rect dest{shown.x, shown.y, shown.w, shown.h};
+    if (shown.scaling == Scaling::Smooth) {
+        // Smooth: the picture itself filtered to the rectangle's size.
+        ensurePrescaled(1);
+        SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    } else {
+        // A whole multiple of the picture (always, for integer scaling) needs nothing else. Any
+        // other size is reached from the next whole multiple above it, made with nearest
+        // pixels, by linear filtering: edges stay sharp, blended over at most one pixel, and no
+        // pixel grows wider than its neighbours.
+        const bool whole = dest.w % WIDTH == 0 && dest.h % HEIGHT == 0;
+        ensurePrescaled(whole ? 1 : std::max(1, (dest.w + WIDTH - 1) / WIDTH));
+        SDL_SetTextureScaleMode(source, whole || prescaled != nullptr ? SDL_ScaleModeNearest
+                                                                      : SDL_ScaleModeLinear);
+    }
     if (prescaled != nullptr) {
         SDL_SetRenderTarget(renderer, prescaled);
         SDL_RenderCopy(renderer, source, nullptr, nullptr);

@@ -2,6 +2,8 @@
 
 #include "data/data_layout.h"
 
+#include <algorithm>
+
 namespace {
 
 // Target line j shows the picture line nearest to it: the one whose span holds the centre of
@@ -17,18 +19,24 @@ template <std::size_t N> void spread(std::array<int, N>& starts, int count, int 
 
 } // namespace
 
-PictureLayout layOutPicture(int windowWidth, int windowHeight) {
+PictureLayout layOutPicture(int windowWidth, int windowHeight, Scaling scaling) {
     PictureLayout layout;
     if (windowWidth <= 0 || windowHeight <= 0) {
         return layout;
     }
-    if (static_cast<long long>(windowWidth) * 3 >= static_cast<long long>(windowHeight) * 4) {
+    const int whole = std::min(windowWidth / SCREEN_WIDTH, windowHeight / SCREEN_HEIGHT);
+    if (scaling == Scaling::Integer && whole >= 1) {
+        layout.w = SCREEN_WIDTH * whole;
+        layout.h = SCREEN_HEIGHT * whole;
+    } else if (static_cast<long long>(windowWidth) * 3 >=
+               static_cast<long long>(windowHeight) * 4) {
         layout.h = windowHeight;
         layout.w = static_cast<int>(static_cast<long long>(windowHeight) * 4 / 3);
     } else {
         layout.w = windowWidth;
         layout.h = static_cast<int>(static_cast<long long>(windowWidth) * 3 / 4);
     }
+    layout.scaling = scaling == Scaling::Integer && whole < 1 ? Scaling::Sharp : scaling;
     layout.x = (windowWidth - layout.w) / 2;
     layout.y = (windowHeight - layout.h) / 2;
     if (layout.w % SCREEN_WIDTH == 0 && layout.h == layout.w / SCREEN_WIDTH * SCREEN_HEIGHT) {
