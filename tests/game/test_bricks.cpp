@@ -40,12 +40,9 @@ void expectReaction(const Reaction& k) {
         return;
     }
     ASSERT_EQ(brickAnimList.size(), 1) << "kind " << k.kind << " flashes";
+    // How long each sprite shows is FlashShowsItsSpritesEverySecondUpdate's.
     const BrickAnim& a = *brickAnimList.head;
-    EXPECT_EQ(a.kind, 2);
     EXPECT_EQ(a.sprite, k.flashSprite) << "the flash's first sprite, kind " << k.kind;
-    EXPECT_EQ(a.framesLeft, k.flashSprite == 19 ? 2 : 3) << "the flash's length, kind " << k.kind;
-    EXPECT_EQ(a.frameDelay, 2) << "a flash steps every second update";
-    EXPECT_EQ(a.delayCounter, 2) << "a flash's first step comes on the first update";
     EXPECT_EQ(a.x, 6) << "a flash holds its cell's column, kind " << k.kind;
     EXPECT_EQ(a.y, 4) << "a flash holds its cell's row, kind " << k.kind;
 }

@@ -88,11 +88,12 @@ TEST_F(GameScreen, ControlKeysChangeThePaddle) {
 }
 
 TEST_F(GameScreen, TwelveSwapsTheStereoSides) {
-    const double before = panScale;
+    panScale = 1.0; // as the program starts
     game::onKey(VK_F12);
-    EXPECT_EQ(panScale, -before);
+    EXPECT_EQ(panForX(0), 500) << "after F12 a sound at the left edge plays on the right";
+    EXPECT_EQ(panForX(639), -498) << "after F12 a sound at the right edge plays on the left";
     game::onKey(VK_F12);
-    EXPECT_EQ(panScale, before);
+    EXPECT_EQ(panForX(0), -500) << "a second F12 puts the sides back";
 }
 
 TEST_F(GameScreen, ClickLaunchesTheHeldBallInTheNextFrame) {
