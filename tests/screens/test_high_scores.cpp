@@ -7,6 +7,7 @@
 #include "screens_fixture.h"
 #include "shell/clock.h"
 #include "support/dirty_rects.h"
+#include "support/fades.h"
 
 #include <algorithm>
 #include <cstring>
@@ -312,6 +313,37 @@ TEST_F(HighScoreTest, NameEntryKeys) {
     highScoreScreen.enteringName = 0;
     highScores::onKey('A');
     EXPECT_EQ(highScoreScreen.typedLength, 0);
+}
+
+// Every digit key types its digit; a full name (30 characters) takes no further character and
+// waits a frame period for each key instead, and RETURN still enters it.
+TEST_F(HighScoreTest, DigitsAndAFullName) {
+    writeScreenFiles();
+    writeFile("score.dat", tableFile(defaultScores()));
+    score = 125;
+    highScores::enter();
+    ASSERT_EQ(highScoreScreen.enteringName, 1);
+    for (int key = '0'; key <= '9'; ++key) {
+        highScores::onKey(key);
+    }
+    EXPECT_STREQ(highScoreScreen.typedName, "0123456789") << "every digit key types its digit";
+    for (int key = 'A'; key < 'A' + 20; ++key) {
+        highScores::onKey(key);
+    }
+    const char* const full = "0123456789abcdefghijklmnopqrst";
+    ASSERT_STREQ(highScoreScreen.typedName, full);
+    test_support::startClockOnAFrame();
+    for (int key : {int{'Z'}, int{'0'}, VK_SPACE}) {
+        highScores::onKey(key);
+    }
+    EXPECT_STREQ(highScoreScreen.typedName, full) << "a full name takes no further character";
+    EXPECT_EQ(test_support::framesWaited(), 3) << "each key on a full name waits one frame period";
+    highScores::onKey(VK_RETURN);
+    EXPECT_EQ(highScoreScreen.highlightRow, 3) << "RETURN enters a full name";
+    EXPECT_STREQ(reinterpret_cast<const char*>(&readFile("score.dat")[3 * HIGH_SCORE_RECORD_SIZE]),
+                 full)
+        << "RETURN enters a full name";
+    highScores::leave(1);
 }
 
 TEST_F(HighScoreTest, TheScreenGoesFromMessageToTableToMenu) {
