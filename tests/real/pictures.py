@@ -4,7 +4,8 @@
 A demo recorded from pictures.script (the main menu's colour flow, a game with a moving ball and
 sparks, the paused game's colour turn), once with video hardware (pages flipped) and once
 without (compatible mode: changed rectangles presented), is replayed by `pelloid --play --hold`
-full screen on Xvfb screens of 1366x768 and 1920x1080 (fractional scales) and 640x480 (1:1) on
+full screen on Xvfb screens of 1366x768 and 1920x1080 (fractional scales), 640x480 (1:1) and
+1280x960 (a whole factor, where every window row of a picture row is a copy of the first) on
 the processor path, and 640x480 and 1280x960 on the GPU path (software GL; whole factors, where
 that path scales with nearest pixels). At each held frame the screen, read from Xvfb's frame buffer, must equal the
 headless screenshot at that frame mapped by the nearest-pixel rule: the picture fills the
@@ -37,8 +38,8 @@ HOLDS = [40, 150, 205]
 # changed rectangles alone are presented, so the tile cache takes parts of the picture). Each
 # path meets both.
 SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
-           ((640, 480), "cpu", "rects"), ((640, 480), "gpu", "flip"),
-           ((1280, 960), "gpu", "rects")]
+           ((640, 480), "cpu", "rects"), ((1280, 960), "cpu", "flip"),
+           ((640, 480), "gpu", "flip"), ((1280, 960), "gpu", "rects")]
 MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
 
