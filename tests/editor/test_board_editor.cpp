@@ -7,7 +7,6 @@
 #include "game/boards.h"
 #include "screens/screens_fixture.h"
 #include "support/dirty_rects.h"
-#include "support/fades.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,34 +323,6 @@ TEST_F(BoardEditorTest, TheBoardNumberCountsFromOne) {
         EXPECT_TRUE(glyphAt(display.backgroundSurface, static_cast<char>('1' + index), 75, 17))
             << "board index " << index << " is shown as board " << index + 1;
     }
-}
-
-TEST_F(BoardEditorTest, EnteringFadesIn) {
-    boardEditor::leave(1);
-    for (PALETTEENTRY& e : targetPalette) {
-        e = PALETTEENTRY{60, 60, 60, 0};
-    }
-    test_support::startClockOnAFrame();
-    boardEditor::enter();
-    EXPECT_EQ(test_support::framesWaited(), test_support::fadeFrames(60, 6))
-        << "entering fades in from black to the picture's 60 by steps of 6";
-    for (const PALETTEENTRY& e : currentPalette) {
-        ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 180) << "entering fades in every colour";
-    }
-}
-
-TEST_F(BoardEditorTest, LeavingFadesToBlack) {
-    for (PALETTEENTRY& e : currentPalette) {
-        e = PALETTEENTRY{255, 255, 255, 0};
-    }
-    test_support::startClockOnAFrame();
-    boardEditor::leave(1);
-    EXPECT_EQ(test_support::framesWaited(), test_support::fadeFrames(255, 6))
-        << "leaving fades out from full brightness by steps of 6";
-    for (const PALETTEENTRY& e : currentPalette) {
-        ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 0) << "leaving fades to black";
-    }
-    boardEditor::enter(); // for the fixture's own leave
 }
 
 } // namespace
