@@ -13,11 +13,13 @@
 #include "platform/headless/headless_audio.h"
 #include "video/display.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audio_test {
@@ -183,6 +185,22 @@ class AudioTest : public ::testing::Test {
     void advance(std::uint32_t ms) {
         advanceHeadlessClock(ms);
         backendAudioCatchUp();
+    }
+
+    // With the render on its own thread: waits until it has rendered `blocks` more blocks, as
+    // long as that takes. The outer limit, far beyond any machine's pace, only keeps a render
+    // that stopped from holding the run.
+    static ::testing::AssertionResult rendered(std::uint64_t blocks) {
+        const std::uint64_t until = headlessAudioRenderCalls() + blocks + 1; // the last one whole
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (headlessAudioRenderCalls() < until) {
+            if (std::chrono::steady_clock::now() > limit) {
+                return ::testing::AssertionFailure()
+                       << "the render thread rendered nothing for two minutes";
+            }
+            std::this_thread::yield();
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Any window will do for the sound device; the message boxes ignore their owner.

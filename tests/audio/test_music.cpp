@@ -434,11 +434,11 @@ TEST_F(AudioThreads, MainThreadAndRenderThreadShareSafely) {
     for (int round = 0; round < 40; ++round) {
         playSong("fast.mds");
         playSoundLooped(0, 0, panForX(round * 16), -round * 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(rendered(2)) << "round " << round;
         pauseSong();
         stopSound(0);
         resumeSong();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(rendered(1)) << "round " << round;
         if (round % 10 == 9) {
             suspendSound();
             initSound(window());
