@@ -42,6 +42,7 @@ SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
            ((640, 480), "gpu", "flip"), ((1280, 960), "gpu", "rects")]
 MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
+SETTLE_S = 20  # how long a held picture may take to reach the screen
 
 
 def nearest(count, size):
@@ -154,16 +155,17 @@ class Run(threading.Thread):
                     self.failures.append("%dx%d: the game presented %s, not by the %s path" %
                                          (sw, sh, line.split()[-1], self.path))
                 expected = expected_screen(self.shots[self.mode][frame], sw, sh)
-                # The held picture never changes: a difference is looked at again a moment later
-                # (a software GL may hand its last frame to the server after the present
-                # returned); a stale tile stays.
-                for attempt in range(4):
-                    if attempt:
-                        time.sleep(0.25)
+                # The held picture never changes: a difference is looked at again until the
+                # screen shows the picture or the limit passes (a software GL may hand its last
+                # frame to the server after the present returned, and a busy machine's server
+                # takes its time); a stale tile stays.
+                settle = time.monotonic() + SETTLE_S
+                while True:
                     actual = screen_rows(fb, sw, sh)
                     count, first = differences(actual, expected, sw)
-                    if not count:
+                    if not count or time.monotonic() > settle:
                         break
+                    time.sleep(0.1)
                 game.send_signal(signal.SIGUSR1)
                 if count:
                     base = os.path.join(work, self.name_of(frame))
