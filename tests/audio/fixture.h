@@ -143,10 +143,11 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         previous = std::filesystem::current_path();
-        scratch =
-            std::filesystem::temp_directory_path() /
-            ("pelloid-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Under the process's own temporary folder (tests/test_main.cpp): a second run of the
+        // tests beside this one, from another clone, has folders of its own.
+        scratch = std::filesystem::path(::testing::TempDir()) /
+                  (std::string("audio-") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(scratch / "inner");
         std::filesystem::current_path(scratch / "inner");
         setHeadlessClock(1000);
