@@ -204,6 +204,7 @@ class PelloidHand(threading.Thread):
         self.xvfb = xvfb
         self.display = display
         self.seconds = seconds
+        self.stopped = threading.Event()  # stop() ends the play before its seconds are up
         width = xvfb.bytes_per_line // 4
         self.scale = min(width // 640, xvfb.height // 480)
         self.left = (width - 640 * self.scale) // 2
@@ -248,7 +249,7 @@ class PelloidHand(threading.Thread):
         try:
             end = time.monotonic() + self.seconds
             next_click = time.monotonic()
-            while time.monotonic() < end:
+            while time.monotonic() < end and not self.stopped.is_set():
                 pixels = self.xvfb.pixels()
                 ball = self.find_ball(pixels)
                 paddle = self.find_paddle(pixels)
@@ -266,6 +267,10 @@ class PelloidHand(threading.Thread):
             hand.close()
 
     def wait(self):
+        self.join()
+
+    def stop(self):
+        self.stopped.set()
         self.join()
 
 

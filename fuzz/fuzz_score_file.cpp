@@ -12,29 +12,10 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-std::filesystem::path scratchDirectory;
-
-// The table file is written at every input: a directory in memory keeps that fast. One
-// directory for every run, so that nothing piles up.
-void enterScratchDirectory() {
-    if (!scratchDirectory.empty()) {
-        return;
-    }
-    std::error_code error;
-    const auto base = std::filesystem::is_directory("/dev/shm", error)
-                          ? std::filesystem::path("/dev/shm")
-                          : std::filesystem::temp_directory_path();
-    scratchDirectory = base / "pelloid_fuzz_score";
-    std::filesystem::create_directories(scratchDirectory);
-    std::filesystem::current_path(scratchDirectory);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enterScratchDirectory();
+    // A folder of this run's own: the table file is written at every input, and two runs side
+    // by side must not share it (scripts/fuzz.sh points the temporary folder at memory).
+    enterScratchDirectory("score");
     if (!writeInput("score.dat", data, size)) {
         return 0;
     }

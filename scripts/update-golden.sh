@@ -6,5 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh release >/dev/null
-UPDATE=1 bash tests/golden/replay.sh build/release/pelloid-headless build/release/data
-UPDATE=1 bash tests/golden/demos.sh build/release/pelloid-headless build/release/data
+bash tests/golden/replay.sh build/release/pelloid-headless build/release/data --rewrite
+bash tests/golden/demos.sh build/release/pelloid-headless build/release/data --rewrite

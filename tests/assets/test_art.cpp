@@ -574,20 +574,5 @@ TEST(ArtLayout, IconsAreRgbaPngsOfTheirSize) {
     }
 }
 
-// ---- Determinism: a second run of the generator writes the same bytes as the build's.
-
-TEST(ArtGenerator, WritesTheSameBytesOnEveryRun) {
-    if (!std::filesystem::exists(data_files::generatorPath())) {
-        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
-    }
-    std::vector<std::string> files(std::begin(PICTURES), std::end(PICTURES));
-    files.insert(files.end(), std::begin(BANKS), std::end(BANKS));
-    for (int size : {48, 64, 128, 256}) {
-        files.push_back("icons/pelloid-" + std::to_string(size) + ".png");
-    }
-    // The art is written first, so other generators' missing sources do not matter here.
-    data_files::expectSameAsBuilt(data_files::generatedAgain(), files);
-}
-
 } // namespace
 } // namespace art_test

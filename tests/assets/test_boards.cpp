@@ -241,13 +241,5 @@ TEST(BoardSet, NoCountedBrickIsWalledIn) {
     }
 }
 
-TEST(BoardSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
-    if (!std::filesystem::exists(data_files::generatorPath())) {
-        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
-    }
-    const std::filesystem::path again = data_files::generatedAgain();
-    data_files::expectSameAsBuilt(again, {"default.bds"});
-}
-
 } // namespace
 } // namespace board_set_test

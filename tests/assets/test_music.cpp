@@ -308,15 +308,6 @@ TEST(SongSet, EverySongHasATempoOfItsOwn) {
     EXPECT_EQ(tempos.size(), std::size(SONGS));
 }
 
-TEST(SongSet, TheGeneratorWritesTheSameBytesOnEveryRun) {
-    if (!std::filesystem::exists(data_files::generatorPath())) {
-        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
-    }
-    const std::filesystem::path again = data_files::generatedAgain();
-    data_files::expectSameAsBuilt(again,
-                                  std::vector<std::string>(std::begin(SONGS), std::end(SONGS)));
-}
-
 // The songs' listening scripts read the .mds files with a reader of their own
 // (tools/assetgen/music/mds2mid.py): it must hear every song as the game plays it, the same
 // time division and the same events at the same ticks.

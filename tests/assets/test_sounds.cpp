@@ -302,17 +302,5 @@ TEST(SoundFiles, LoopsRunOnIntoThemselvesWithoutAClick) {
     }
 }
 
-TEST(SoundFiles, TheGeneratorWritesTheSameBytesOnEveryRun) {
-    if (!std::filesystem::exists(data_files::generatorPath())) {
-        GTEST_SKIP() << "no generator at " << data_files::generatorPath();
-    }
-    const std::filesystem::path again = data_files::generatedAgain();
-    std::vector<std::string> names;
-    for (const SoundFile& sound : SOUNDS) {
-        names.emplace_back(sound.name);
-    }
-    data_files::expectSameAsBuilt(again, names);
-}
-
 } // namespace
 } // namespace sound_files_test

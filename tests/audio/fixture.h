@@ -14,11 +14,13 @@
 #include "platform/headless/headless_audio.h"
 #include "video/display.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audio_test {
@@ -142,10 +144,11 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         previous = std::filesystem::current_path();
-        scratch =
-            std::filesystem::temp_directory_path() /
-            ("pelloid-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Under the process's own temporary folder (tests/test_main.cpp): a second run of the
+        // tests beside this one, from another clone, has folders of its own.
+        scratch = std::filesystem::path(::testing::TempDir()) /
+                  (std::string("audio-") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(scratch / "inner");
         std::filesystem::current_path(scratch / "inner");
         setHeadlessClock(1000);
@@ -186,6 +189,22 @@ class AudioTest : public ::testing::Test {
     void advance(std::uint32_t ms) {
         advanceHeadlessClock(ms);
         backendAudioCatchUp();
+    }
+
+    // With the render on its own thread: waits until it has rendered `blocks` more blocks, as
+    // long as that takes. The outer limit, far beyond any machine's pace, only keeps a render
+    // that stopped from holding the run.
+    static ::testing::AssertionResult rendered(std::uint64_t blocks) {
+        const std::uint64_t until = headlessAudioRenderCalls() + blocks + 1; // the last one whole
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (headlessAudioRenderCalls() < until) {
+            if (std::chrono::steady_clock::now() > limit) {
+                return ::testing::AssertionFailure()
+                       << "the render thread rendered nothing for two minutes";
+            }
+            std::this_thread::yield();
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Any window will do for the sound device; the message boxes ignore their owner.

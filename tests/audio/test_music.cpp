@@ -3,7 +3,10 @@
 // the current-song layer.
 #include "fixture.h"
 #include "shell/file_reading.h"
+#include "shell/screens.h"
+#include "shell/winmain.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -316,6 +319,26 @@ TEST_F(MusicPlayback, PauseHoldsThePlaceAndSilencesResumeGoesOn) {
     EXPECT_GT(resumed, start);
 }
 
+// Losing the focus pauses the song. When the sound effects keep the output through it (a
+// suspend was announced first), nothing closes the output: the pause itself silences the notes
+// the song holds, or they sound on through the pause and hang when the focus comes back.
+TEST_F(MusicPlayback, LosingTheFocusSilencesTheSongsNotesWhileTheSoundsKeepTheOutput) {
+    startSound(window());
+    writeFile("held.mds", mdsImage(480, 48, 0, {{{HALF_SECOND, noteOn(60)}}}));
+    playSong("held.mds");
+    advance(600);
+    ASSERT_EQ(notes().size(), 1u) << "a note of the song sounds";
+    windowProc(nullptr, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    windowProc(nullptr, WM_KILLFOCUS, 0, 0);
+    ASSERT_TRUE(headlessAudioOpen()) << "the sounds keep the output through the focus loss";
+    const std::vector<HeadlessSynthEvent> events = takeHeadlessSynthEvents();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const HeadlessSynthEvent& e) {
+        return e.message == HEADLESS_NOTES_OFF;
+    })) << "losing the focus silences the notes of the paused song";
+    windowProc(nullptr, WM_SETFOCUS, 0, 0);
+    surfacesNeedCheck = 0;
+}
+
 TEST_F(MusicPlayback, StopHandsEveryBufferBackAndCloses) {
     writeFile("s.mds", twoBufferSong());
     MidiStream* stream = nullptr;
@@ -412,11 +435,11 @@ TEST_F(AudioThreads, MainThreadAndRenderThreadShareSafely) {
     for (int round = 0; round < 40; ++round) {
         playSong("fast.mds");
         playSoundLooped(0, 0, panForX(round * 16), -round * 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(rendered(2)) << "round " << round;
         pauseSong();
         stopSound(0);
         resumeSong();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(rendered(1)) << "round " << round;
         if (round % 10 == 9) {
             suspendSound();
             Settings settings;

@@ -85,17 +85,24 @@ TEST_F(OutputRest, NoStartIsLostToARestOnAnotherThread) {
     for (int round = 0; round < 200; ++round) {
         playSound(0, 0, 0, 0);
         ASSERT_FALSE(audioOutputResting()) << "round " << round;
+        // A rest that missed the start shows at once: the output rests while the sound still
+        // plays (the render thread never rests it, only this thread does). Otherwise the sound
+        // ends after a few renders, however slow the machine; the outer limit, far beyond any
+        // machine's pace, only keeps a render that stopped from holding the run.
         bool playing = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (playing && std::chrono::steady_clock::now() < deadline) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (playing) {
             restAudioOutputWhenSilent();
             {
                 AudioLock lock;
                 playing = soundSlots[0]->buffer->playing;
             }
+            ASSERT_FALSE(playing && audioOutputResting())
+                << "round " << round << ": the output rests while the sound plays";
+            ASSERT_LT(std::chrono::steady_clock::now(), limit)
+                << "round " << round << ": the sound was never played to its end";
             std::this_thread::yield();
         }
-        ASSERT_FALSE(playing) << "round " << round << ": the sound was never played to its end";
     }
     stopHeadlessAudioThread();
 }

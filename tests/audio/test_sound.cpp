@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <set>
 
 namespace audio_test {
 namespace {
@@ -541,31 +542,26 @@ TEST_F(SoundSlots, FreeingEmptiesSlotsAndShutdownReleasesTheDevice) {
     EXPECT_FALSE(audioOutputOpen());
 }
 
-// Every sound keeps its own slot number: the game plays a sound by that number.
-TEST(SoundSlotTable, EachSoundHasItsSlot) {
-    struct Slot {
-        const char* name;
-        int id, slot;
-    };
-    const Slot table[] = {
-        {"SOUND_WHINE", SOUND_WHINE, 0},        {"SOUND_BOING", SOUND_BOING, 0},
-        {"SOUND_EFFECT", SOUND_EFFECT, 1},      {"SOUND_BANG", SOUND_BANG, 2},
-        {"SOUND_AO_LASER", SOUND_AO_LASER, 3},  {"SOUND_BASSDRUM", SOUND_BASSDRUM, 4},
-        {"SOUND_BYEBALL", SOUND_BYEBALL, 5},    {"SOUND_WOWPULSE", SOUND_WOWPULSE, 7},
-        {"SOUND_SAUCER", SOUND_SAUCER, 8},      {"SOUND_ORCHESTR", SOUND_ORCHESTR, 9},
-        {"SOUND_EFFECT2", SOUND_EFFECT2, 10},   {"SOUND_SWEEPDOW", SOUND_SWEEPDOW, 11},
-        {"SOUND_PEOW", SOUND_PEOW, 12},         {"SOUND_FANFARE", SOUND_FANFARE, 13},
-        {"SOUND_PADEXPLO", SOUND_PADEXPLO, 14}, {"SOUND_RICOCHET", SOUND_RICOCHET, 15},
-        {"SOUND_SWORDSWI", SOUND_SWORDSWI, 16}, {"SOUND_GUNFIRE", SOUND_GUNFIRE, 17},
-        {"SOUND_HUMM", SOUND_HUMM, 18},         {"SOUND_GLASS", SOUND_GLASS, 19},
-        {"SOUND_ORCHBLAS", SOUND_ORCHBLAS, 20}, {"SOUND_VOLTAGE", SOUND_VOLTAGE, 21},
-        {"SOUND_THUDCLAP", SOUND_THUDCLAP, 22}, {"SOUND_TANK", SOUND_TANK, 30},
-        {"SOUND_XPLOSHT1", SOUND_XPLOSHT1, 31}, {"SOUND_XPLOSHOR", SOUND_XPLOSHOR, 32},
-    };
-    for (const Slot& s : table) {
-        EXPECT_EQ(s.id, s.slot) << s.name << " is slot " << s.slot;
+// Two sounds of one screen in one slot would let the later load replace the earlier: every
+// sound has a slot of its own (the intro's whine shares slot 0 with the game's boing, since the
+// two screens never load together), and an explosion picks one of the three slots from the
+// tank's.
+TEST(SoundSlotTable, EachSoundHasASlotOfItsOwn) {
+    const int slots[] = {
+        SOUND_BOING,    SOUND_EFFECT,   SOUND_BANG,    SOUND_AO_LASER, SOUND_BASSDRUM,
+        SOUND_BYEBALL,  SOUND_WOWPULSE, SOUND_SAUCER,  SOUND_ORCHESTR, SOUND_EFFECT2,
+        SOUND_SWEEPDOW, SOUND_PEOW,     SOUND_FANFARE, SOUND_PADEXPLO, SOUND_RICOCHET,
+        SOUND_SWORDSWI, SOUND_GUNFIRE,  SOUND_HUMM,    SOUND_GLASS,    SOUND_ORCHBLAS,
+        SOUND_VOLTAGE,  SOUND_THUDCLAP, SOUND_TANK,    SOUND_XPLOSHT1, SOUND_XPLOSHOR};
+    std::set<int> seen;
+    for (int slot : slots) {
+        EXPECT_TRUE(seen.insert(slot).second) << "two sounds share slot " << slot;
+        EXPECT_TRUE(slot >= 0 && slot < 50) << "slot " << slot << " is none of the 50";
     }
-    EXPECT_EQ(MAX_SOUND_SLOTS, 50) << "there are 50 sound slots";
+    EXPECT_EQ(SOUND_XPLOSHT1, SOUND_TANK + 1)
+        << "an explosion plays the tank's slot or the next two";
+    EXPECT_EQ(SOUND_XPLOSHOR, SOUND_TANK + 2)
+        << "an explosion plays the tank's slot or the next two";
 }
 
 // The table has slots 0 to 49: a number outside them loads, plays, stops and frees nothing and
@@ -575,17 +571,17 @@ TEST_F(SoundSlots, OnlySlots0To49Exist) {
     writeFile("b.wav", simpleWave(30));
     startSound(window());
     loadSound(0, "a.wav");
-    loadSound(MAX_SOUND_SLOTS - 1, "a.wav");
+    loadSound(49, "a.wav");
     takeHeadlessSoundCalls();
-    for (int slot : {-1, MAX_SOUND_SLOTS, MAX_SOUND_SLOTS + 1, -MAX_SOUND_SLOTS}) {
+    for (int slot : {-1, 50, 51, -50}) {
         loadSound(slot, "b.wav");
         playSound(slot, 0, 100, -100);
         playSoundLooped(slot, 0, 100, -100);
         stopSound(slot);
         freeSound(slot);
         EXPECT_TRUE(takeHeadlessSoundCalls().empty()) << "slot " << slot << " does not exist";
-        for (int s = 0; s < MAX_SOUND_SLOTS; ++s) {
-            if (s == 0 || s == MAX_SOUND_SLOTS - 1) {
+        for (int s = 0; s < 50; ++s) {
+            if (s == 0 || s == 49) {
                 ASSERT_NE(soundSlots[s], nullptr) << "slot " << s << " was changed by " << slot;
                 EXPECT_EQ(soundSlots[s]->fileName, "a.wav") << "slot " << s;
             } else {
@@ -593,7 +589,7 @@ TEST_F(SoundSlots, OnlySlots0To49Exist) {
             }
         }
     }
-    playSound(MAX_SOUND_SLOTS - 1, 0, 0, 0);
+    playSound(49, 0, 0, 0);
     const std::vector<HeadlessSoundCall> calls = takeHeadlessSoundCalls();
     ASSERT_EQ(calls.size(), 1u) << "slot 49 is the last slot and plays";
     EXPECT_STREQ(calls[0].op, "play");

@@ -2,8 +2,9 @@
 # A game played by hand (xdotool) in the real window under Xvfb is recorded with
 # `pelloid --record`, replayed headless with `pelloid-headless --demo` to the same final state,
 # and shown again in the window with `pelloid --play`; ESC stops a replay in the window.
-# The hand: the menu, a game with clicks, the paddle under the ball (bricks break, capsules fall),
-# the paddle kept away from the ball until one is lost, ESC to the menu and ESC to leave.
+# The hand: the menu, a game with clicks, the paddle under the ball until a brick breaks
+# (capsules may fall), the paddle kept away from the ball until one is lost, ESC to the menu and
+# ESC to leave; each step waits for what it must see on the screen (tests/e2e/demo_hand.py).
 # Needs Xvfb and xdotool (scripts/deps.sh installs them); skipped (77) without them.
 # PELLOID_E2E_DISPLAY picks the X display (default: one the X server finds free).
 set -euo pipefail
@@ -36,9 +37,17 @@ else
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -fbdir "$work/fb" 3>"$work/display" >/dev/null 2>&1 &
 fi
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && [ -s "$work/fb/Xvfb_screen0" ] && break; sleep 0.1; done
-sleep 0.3
+# Until the server answers (a busy machine starts it slowly); the limit only stops a server
+# that never comes.
+for _ in $(seq 600); do
+  [ -s "$work/display" ] && [ -s "$work/fb/Xvfb_screen0" ] &&
+    DISPLAY=":$(cat "$work/display")" xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "FAIL: Xvfb did not start"; exit 1; }
+  sleep 0.1
+done
 display=":$(cat "$work/display")"
+DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 ||
+  { echo "FAIL: Xvfb did not answer within a minute"; exit 1; }
 
 # The game plays from a copy of the data set, with no high-score file, as a player's own.
 cp -r "$data" "$work/data"
@@ -56,29 +65,33 @@ python3 "$here/demo_hand.py" "$pelloid" "$work/real.demo" "$display" "$work/fb" 
   >"$work/record.log" 2>&1 || { echo "FAIL: the recorded game did not end well"; cat "$work/record.log"; exit 1; }
 [ -f "$work/real.demo" ] && [ ! -e "$work/real.demo.part" ] ||
   { echo "FAIL: the demo was not written"; cat "$work/record.log"; exit 1; }
+grep '^the hand saw' "$work/record.log" || true
 
 # Headless: the same final state, and dumps along the way show what the hand did.
 : >"$work/dumps.script"
-for frame in $(seq 10 10 3000); do echo "at $frame dump $work/dump-$frame.json" >>"$work/dumps.script"; done
+for frame in $(seq 25 25 36000); do echo "at $frame dump $work/dump-$frame.json" >>"$work/dumps.script"; done
 "$runner" --data "$data" --demo "$work/real.demo" --script "$work/dumps.script" >"$work/replay.log" 2>&1 ||
   { echo "FAIL: the headless replay differs:"; cat "$work/replay.log"; exit 1; }
 grep -q "matches the recording" "$work/replay.log"
-# What the hand managed depends on how fast the machine lets the game run (a loaded machine
-# gives it a few frames a second): a game must have been played, the rest is reported. The
-# kept demos (tests/golden) hold capsules and lost balls for certain.
+# The hand played until it saw a brick break and a ball fall, however slowly the machine let
+# the game run: the replay must show both. Capsules fall by chance and are only reported (the
+# kept demos in tests/golden hold them for certain).
 python3 - "$work" <<'PY'
 import glob, json, sys
 dumps = [json.load(open(p)) for p in glob.glob(sys.argv[1] + "/dump-*.json")]
 game = [d for d in dumps if d["screen"] == "game"]
 seen = {
+    "a game": bool(game),
     "bricks broken": any(d["score"] > 0 for d in game),
-    "capsules": any(d["capsules"] for d in game),
     "a ball lost": any(d["lives"] < max(g["lives"] for g in game) for d in game) if game else False,
 }
-print("the hand's game:", ", ".join(k + (" yes" if v else " no") for k, v in seen.items()))
-if not game:
-    print("FAIL: no game was played")
-sys.exit(0 if game else 1)
+capsules = any(d["capsules"] for d in game)
+print("the hand's game:", ", ".join(k + (" yes" if v else " no") for k, v in seen.items()),
+      "(capsules %s)" % ("yes" if capsules else "no"))
+missing = [k for k, v in seen.items() if not v]
+if missing:
+    print("FAIL: the replayed game shows no " + ", no ".join(missing))
+sys.exit(1 if missing else 0)
 PY
 
 # In the window: the recorded game at its pace, then the same final state.
@@ -90,9 +103,9 @@ grep -q "matches the recording" "$work/play.log" ||
 # ESC stops a replay in the window.
 "$pelloid" --play "$work/real.demo" >"$work/stop.log" 2>&1 &
 game_pid=$!
-sleep 3
-# Until the window has the keyboard (a busy machine starts slowly), ESC may go elsewhere.
-for _ in $(seq 180); do
+# Until the window has the keyboard (a busy machine starts slowly), ESC may go elsewhere: it is
+# pressed until the replay stops.
+for _ in $(seq 360); do
   kill -0 "$game_pid" 2>/dev/null || break
   xdotool key Escape
   sleep 0.5

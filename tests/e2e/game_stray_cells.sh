@@ -2,6 +2,10 @@
 # A board whose row 10 holds value 23 in every cell (no brick at all: drawn as nothing, cleared
 # silently by a hit, yet counted among the bricks to destroy when the board begins) still ends
 # once the ball has cleared the row: the game goes on to the second board.
+# The unit tests hold each rule of the chain (stray cells counted when the board begins, a hit
+# clears one and lowers the count, a ball's probe strikes one, a count of 0 ends the board);
+# this run is kept for the chain itself through the game's own frame and level flow. The
+# autopilot clears the row in about 4000 frames from the runner's start clock; 12000 leave room.
 set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
@@ -32,9 +36,9 @@ run 1
 dump start.json
 autopilot on
 '
-# The dump every 5000 frames shows when the board ended.
+# The dump every 1000 frames shows when the board ended.
 for i in $(seq 1 12); do
-  script+="run 5000
+  script+="run 1000
 dump at$i.json
 "
 done
@@ -49,13 +53,13 @@ if start["boardIndex"] != 0 or start["bricksLeft"] != 20:
 for i in range(1, 13):
     d = json.load(open(f"at{i}.json"))
     if d["boardIndex"] >= 1:
-        print(f"ok: the first board ended within {5000 * i} frames")
+        print(f"ok: the first board ended within {1000 * i} frames")
         raise SystemExit(0)
     if d["screen"] != "game":
         raise SystemExit(f"FAIL: the game left its screen ({d['screen']}) on the first board")
 d = json.load(open("at12.json"))
 stray = sum(1 for cell in d["grid"] if cell != 0)
-raise SystemExit(f"FAIL: after 60000 frames the first board is still in play: bricksLeft "
+raise SystemExit(f"FAIL: after 12000 frames the first board is still in play: bricksLeft "
                  f"{d['bricksLeft']}, {stray} cells left; a board with nothing left to clear "
                  f"must end")
 PY

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a player sees: screenshots of the intro, the menu and the game, paced by the blank and
 # in compatible mode, show the pictures, sprites and text through their palettes (a full
-# picture of many colours, never a black or one-colour screen); a missing sprite bank ends
-# the program with exit code 1 and a line naming the file.
+# picture of many colours, never a black or one-colour screen). A missing sprite bank is
+# video_unusable_bank.sh's.
 set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
@@ -59,13 +59,4 @@ printf '%s\n' 'run 30' 'key SPACE' 'run 40' 'lose-surfaces' 'run 2' 'screenshot 
     "$runner" --data "$work/data" --script -
 check_full_picture lost.png "the menu after its surfaces were lost"
 
-# A sprite bank that cannot be read ends the program with 1 and says which.
-rm "$work/data/mball2.sbk"
-set +e
-printf '%s\n' 'run 30' 'key SPACE' 'run 30' 'mouse 320 300' 'click left' 'run 30' |
-    "$runner" --data "$work/data" --script - 2>err.txt
-code=$?
-set -e
-[ "$code" = 1 ] || { echo "missing bank: exit code $code"; exit 1; }
-grep -q 'mball2\.sbk' err.txt || { echo "missing bank not named: $(cat err.txt)"; exit 1; }
 echo ok

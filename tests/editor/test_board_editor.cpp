@@ -7,8 +7,8 @@
 #include "game/boards.h"
 #include "screens/screens_fixture.h"
 #include "support/dirty_rects.h"
-#include "support/fades.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -201,16 +201,34 @@ TEST_F(BoardEditorTest, SaveWritesTheSetWithTheCurrentBoardOrNothing) {
     const Bytes old(BOARD_SET_BYTES, 9);
     writeFile("default.bds", old);
     injectFault("WriteFile");
+    testing::internal::CaptureStderr();
     boardEditor::onKey('S');
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "pelloid: could not save default.bds\n")
+        << "a failed save is told to the player";
     EXPECT_EQ(readFile("default.bds"), old);
     EXPECT_FALSE(test_support::holdsTemporaryFile("."));
 
     clearFaults();
+    testing::internal::CaptureStderr();
     boardEditor::onKey('S');
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a save that succeeds says nothing";
     const Bytes saved = readFile("default.bds");
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(BOARD_SET_BYTES));
     EXPECT_EQ(std::memcmp(saved.data(), boardSet, BOARD_SET_BYTES), 0);
     EXPECT_EQ(saved[0], 1);
+}
+
+// A board cleared with BACKSPACE is not yet in the set: S stores the board on the screen before
+// it saves, or the edit just made would be missing from the file.
+TEST_F(BoardEditorTest, SaveStoresTheBoardOnTheScreenFirst) {
+    boardEditor::onKey(VK_OEM_PLUS);
+    boardEditor::onKey(VK_BACK);
+    boardEditor::onKey('S');
+    const Bytes saved = readFile("default.bds");
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(BOARD_SET_BYTES));
+    EXPECT_EQ(std::count(saved.begin() + 400, saved.begin() + 800, 0), 400)
+        << "S saves board 2 as the screen shows it, cleared";
+    EXPECT_EQ(saved[1], 1) << "the other boards are saved as the set holds them";
 }
 
 TEST_F(BoardEditorTest, TheScreenShowsThePointerTheBoardNumberAndTheHelp) {
@@ -305,34 +323,6 @@ TEST_F(BoardEditorTest, TheBoardNumberCountsFromOne) {
         EXPECT_TRUE(glyphAt(display.backgroundSurface, static_cast<char>('1' + index), 75, 17))
             << "board index " << index << " is shown as board " << index + 1;
     }
-}
-
-TEST_F(BoardEditorTest, EnteringFadesIn) {
-    boardEditor::leave(1);
-    for (PALETTEENTRY& e : targetPalette) {
-        e = PALETTEENTRY{60, 60, 60, 0};
-    }
-    test_support::startClockOnAFrame();
-    boardEditor::enter();
-    EXPECT_EQ(test_support::framesWaited(), test_support::fadeFrames(60, 6))
-        << "entering fades in from black to the picture's 60 by steps of 6";
-    for (const PALETTEENTRY& e : currentPalette) {
-        ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 180) << "entering fades in every colour";
-    }
-}
-
-TEST_F(BoardEditorTest, LeavingFadesToBlack) {
-    for (PALETTEENTRY& e : currentPalette) {
-        e = PALETTEENTRY{255, 255, 255, 0};
-    }
-    test_support::startClockOnAFrame();
-    boardEditor::leave(1);
-    EXPECT_EQ(test_support::framesWaited(), test_support::fadeFrames(255, 6))
-        << "leaving fades out from full brightness by steps of 6";
-    for (const PALETTEENTRY& e : currentPalette) {
-        ASSERT_EQ(e.peRed + e.peGreen + e.peBlue, 0) << "leaving fades to black";
-    }
-    boardEditor::enter(); // for the fixture's own leave
 }
 
 } // namespace

@@ -222,6 +222,8 @@ def check_effect(kind, before, after, sizes, later):
         for original, twin in zip(balls_a[:n], balls_a[n:]):
             if twin["dx"] != -original["dx"] or twin["x"] != original["x"]:
                 return "split twin not mirrored"
+            if twin["held"] != original["held"]:
+                return "split twin held %d, its ball held %d" % (twin["held"], original["held"])
             wanted = HELD_TWIN_SPEED[original["speed"]] if original["held"] else original["speed"]
             if twin["speed"] != wanted:
                 return "split twin speed %d from %d" % (twin["speed"], original["speed"])

@@ -3,8 +3,6 @@
 #include "fixture.h"
 #include "shell/random.h"
 
-#include <array>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -13,43 +11,27 @@ namespace {
 
 using Capsules = PlayField;
 
-TEST_F(Capsules, KindsComeWithTheirStatedOdds) {
-    constexpr int CALLS = 400000;
-    std::array<int, CAPSULE_KIND_COUNT> kinds{};
-    int released = 0;
-    for (int i = 0; i < CALLS; ++i) {
-        trySpawnCapsule(5, 5, 0, -2);
-        if (capsuleCount == 1) {
-            ++released;
-            ++kinds[capsuleList.current->kind];
-            EXPECT_EQ(capsuleList.current->sprite, capsuleList.current->kind + 35);
-            capsuleList.clear();
-            capsuleCount = 0;
-        }
+// The odds a player meets (a capsule from two eligible bricks in ten; kinds 2 to 9, 11, 12 and
+// 15 to 18 one in 19 each, expand two in 19, an extra life and the next board one in 95 each,
+// death 13 in 95, kind 14 never) follow from these two tables, which hold every draw: the
+// release's randomBelow(10), then after the fifteen sparks' four draws each c =
+// randomBelow(19), and for c of 0 or 1 a following randomBelow(5). The states are the first
+// that give each draw, worked out by hand from the generator (state * 214013 + 2531011, bits
+// 16-30).
+TEST_F(Capsules, AReleaseComesOnADrawOfZeroOrOneInTen) {
+    const std::uint32_t states[10] = {16, 1, 35, 20, 5, 2, 24, 12, 3, 31}; // draws 0 to 9
+    for (int draw = 0; draw < 10; ++draw) {
+        capsuleList.clear();
+        capsuleCount = 0;
         sparkList.clear();
+        setRandomState(states[draw]);
+        trySpawnCapsule(5, 5, 0, -2);
+        EXPECT_EQ(capsuleCount, draw <= 1 ? 1 : 0)
+            << "a release draw of " << draw << " in 10 " << (draw <= 1 ? "releases" : "does not");
     }
-    // Two eligible bricks in ten release one.
-    EXPECT_NEAR(released / static_cast<double>(CALLS), 0.2, 0.005);
-    auto expectShare = [&](int kind, double share) {
-        const double n = released * share;
-        // Five standard deviations of a binomial count.
-        EXPECT_NEAR(kinds[kind], n, 5 * std::sqrt(n * (1 - share)) + 1) << "kind " << kind;
-    };
-    for (int kind : {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 16, 17, 18}) {
-        expectShare(kind, 1 / 19.0);
-    }
-    expectShare(CAPSULE_EXPAND, 2 / 19.0);
-    expectShare(CAPSULE_EXTRA_LIFE, 1 / 95.0);
-    expectShare(CAPSULE_NEXT_BOARD, 1 / 95.0);
-    expectShare(CAPSULE_DEATH, 13 / 95.0);
-    EXPECT_EQ(kinds[CAPSULE_UNUSED], 0);
 }
 
 TEST_F(Capsules, EachKindComesFromItsDraws) {
-    // After the release's draw and the fifteen sparks' four draws each, c = randomBelow(19);
-    // 0 and 1 stay only when a following randomBelow(5) is 1, else they turn into death;
-    // 14 turns into expand. The states below are the first that release each case, worked out
-    // by hand from the generator (state * 214013 + 2531011, bits 16-30).
     struct Case {
         std::uint32_t state;
         int kind;
@@ -60,12 +42,22 @@ TEST_F(Capsules, EachKindComesFromItsDraws) {
         {604, CAPSULE_DEATH, "0, then no 1 in five: death"},
         {77, CAPSULE_NEXT_BOARD, "1, then a 1 in five: the next board"},
         {99, CAPSULE_DEATH, "1, then no 1 in five: death"},
-        {1, CAPSULE_EXPAND, "14: expand"},
-        {4, CAPSULE_EXPAND, "10: expand"},
         {10, 2, "2 stays 2"},
+        {19, 3, "3 stays 3"},
+        {111, 4, "4 stays 4"},
+        {59, 5, "5 stays 5"},
+        {7, 6, "6 stays 6"},
+        {151, 7, "7 stays 7"},
+        {108, 8, "8 stays 8"},
+        {56, 9, "9 stays 9"},
+        {4, CAPSULE_EXPAND, "10: expand"},
+        {28, 11, "11 stays 11"},
         {105, CAPSULE_SPLIT, "12 stays split"},
         {53, CAPSULE_DEATH, "13 stays death"},
+        {1, CAPSULE_EXPAND, "14: expand"},
         {252, 15, "15 stays 15"},
+        {102, 16, "16 stays 16"},
+        {50, 17, "17 stays 17"},
         {13, 18, "18 stays 18"},
     };
     for (const Case& c : cases) {
@@ -77,6 +69,8 @@ TEST_F(Capsules, EachKindComesFromItsDraws) {
         ASSERT_EQ(capsuleCount, 1) << "state " << c.state << " releases a capsule";
         EXPECT_EQ(capsuleList.current->kind, c.kind)
             << "the kind drawn from state " << c.state << ": " << c.draw;
+        EXPECT_EQ(capsuleList.current->sprite, c.kind + 35)
+            << "a capsule of kind " << c.kind << " is sprite 35 + its kind";
     }
 }
 
@@ -321,6 +315,64 @@ TEST_F(Capsules, FlagKindsSetTheirFlagsAndScoreOnlyOnTheCatch) {
         EXPECT_EQ(*k.flag, 1) << "kind " << k.kind;
     }
     EXPECT_EQ(score, 0);
+}
+
+// Three capsules act on the board itself, on the bricks they name and on no other: weaken makes
+// the indestructible, hardening, invisible and several-hit bricks breakable (20, 20, 6 and 5),
+// spread turns an explosive brick's four neighbours explosive, detonate sets off every
+// explosive brick for 4 points each.
+TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
+    struct Cell {
+        int column, row, kind;
+    };
+    const Cell board[] = {{2, 2, BRICK_INDESTRUCTIBLE},
+                          {4, 4, BRICK_INVISIBLE},
+                          {6, 6, BRICK_THREE_HITS},
+                          {7, 6, BRICK_TWO_HITS},
+                          {8, 8, BRICK_HARDENING},
+                          {10, 10, BRICK_EXPLOSIVE},
+                          {15, 15, 1}};
+    struct Case {
+        int kind;
+        std::vector<Cell> changed;
+        int bricksLeft; // 6 before: every brick but the indestructible one
+        int score;
+        bool queued; // the explosive brick's explosion waits in the queue
+    };
+    const Case cases[] = {
+        {CAPSULE_WEAKEN, {{2, 2, 20}, {4, 4, 6}, {6, 6, 5}, {7, 6, 5}, {8, 8, 20}}, 7, 0, false},
+        {CAPSULE_SPREAD, {{9, 10, 8}, {11, 10, 8}, {10, 9, 8}, {10, 11, 8}}, 10, 0, false},
+        {CAPSULE_DETONATE, {}, 6, 4, true},
+    };
+    for (const Case& k : cases) {
+        clearGameLists();
+        capsuleCount = 0;
+        score = 0;
+        std::memset(brickGrid, 0, sizeof brickGrid);
+        std::int8_t expected[400] = {};
+        for (const Cell& c : board) {
+            brickGrid[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
+            expected[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
+        }
+        for (const Cell& c : k.changed) {
+            expected[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
+        }
+        bricksLeft = 6;
+        addCapsule(k.kind, 300, 300, 0, 0);
+        applyCapsule();
+        for (int cell = 0; cell < 400; ++cell) {
+            EXPECT_EQ(brickGrid[cell], expected[cell])
+                << "capsule kind " << k.kind << " at column " << cell % 20 << ", row " << cell / 20;
+        }
+        EXPECT_EQ(bricksLeft, k.bricksLeft) << "bricks left after capsule kind " << k.kind;
+        EXPECT_EQ(score, k.score) << "points of capsule kind " << k.kind << " besides its catch";
+        ASSERT_EQ(explosionQueue.size(), k.queued ? 1 : 0)
+            << "explosions queued by capsule kind " << k.kind;
+        if (k.queued) {
+            EXPECT_EQ(explosionQueue.head->column, 10) << "detonate sets off the explosive brick";
+            EXPECT_EQ(explosionQueue.head->row, 10) << "detonate sets off the explosive brick";
+        }
+    }
 }
 
 using CapsuleSounds = PlayFieldWithSound;

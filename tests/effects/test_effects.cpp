@@ -217,22 +217,27 @@ TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
     brickGrid[4 + 20 * 6] = 1;
     brickGrid[10 + 20 * 2] = BRICK_INDESTRUCTIBLE;
     bricksLeft = 1;
+    // The wait is 40000 ms plus the next random number below 20000; worked by hand from the
+    // classic generator (state x 214013 + 2531011, bits 16-30) for these states, the shortest
+    // and the longest wait among them.
+    struct Draw {
+        std::uint32_t state, wait;
+    };
+    const Draw draws[] = {{7919, 45898}, {15838, 58990}, {20057, 40000}, {16147, 59999}};
     for (std::uint32_t start : {5000u, 77777u, 0xFFFFF000u}) {
-        for (std::uint32_t seed = 1; seed < 6; ++seed) {
+        for (const Draw& d : draws) {
             explosionQueue.clear();
             blastList.clear();
             sparkList.clear();
             lightningTime = 0;
             boltFrames = 0;
-            setRandomState(seed * 7919);
-            const std::uint32_t drawn = static_cast<std::uint32_t>(randomBelow(20000)) + 40000;
-            setRandomState(seed * 7919);
+            setRandomState(d.state);
             setHeadlessClock(start);
             updateLightning();
             const std::uint32_t wait = static_cast<std::uint32_t>(lightningTime) - start;
-            EXPECT_EQ(wait, drawn) << "the strike comes randomBelow(20000) + 40000 ms later";
-            EXPECT_GE(wait, 40000u);
-            EXPECT_LT(wait, 60000u);
+            EXPECT_EQ(wait, d.wait) << "the strike comes 40 s plus a random number below 20000 ms "
+                                       "after arming (random state "
+                                    << d.state << ")";
             setHeadlessClock(start + wait - 1);
             updateLightning();
             EXPECT_EQ(boltFrames, 0);

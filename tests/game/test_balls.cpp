@@ -5,7 +5,9 @@
 namespace game_test {
 namespace {
 
-using Balls = GameWithSound;
+// Only the tests that listen load the game's sounds.
+using Balls = GameTest;
+using BallSounds = GameWithSound;
 
 TEST_F(Balls, LaunchZonesAtTheirBoundaries) {
     struct Case {
@@ -68,7 +70,7 @@ TEST_F(Balls, VelocityTable) {
     }
 }
 
-TEST_F(Balls, BottomComesBeforeTheWalls) {
+TEST_F(BallSounds, BottomComesBeforeTheWalls) {
     addBall(22, 469, -5, 3);
     updateBalls();
     EXPECT_EQ(ballList.size(), 0);
@@ -92,7 +94,7 @@ TEST_F(Balls, LostOnlyBelowTheBottomLine) {
     }
 }
 
-TEST_F(Balls, WallsAndCeiling) {
+TEST_F(BallSounds, WallsAndCeiling) {
     struct Case {
         int x, y, dx, dy;
         int wantX, wantY, wantDx, wantDy, bounces;
@@ -188,7 +190,7 @@ TEST_F(Balls, PaddleIsMetWhereItStoodLastFrame) {
     EXPECT_LT(next.dy, 0) << "the captured position decides the bounce";
 }
 
-TEST_F(Balls, PaddleHitSoundsAndRicochets) {
+TEST_F(BallSounds, PaddleHitSoundsAndRicochets) {
     // A ball at x 316 bounces off the paddle at pan (316 x 1.5625 - 500) = -6; above speed 7
     // it also ricochets: ricochet.wav (not restarted) and sparks of colour 176 that fall.
     struct Case {
@@ -228,7 +230,7 @@ TEST_F(Balls, PaddleHitSoundsAndRicochets) {
     }
 }
 
-TEST_F(Balls, ArmedBricksDropOnEveryPaddleHit) {
+TEST_F(BallSounds, ArmedBricksDropOnEveryPaddleHit) {
     dropBricksArmed = 1;
     cellAt(3, 3) = 1;
     addBall(316, 440, 0, 4);
@@ -242,7 +244,7 @@ TEST_F(Balls, ArmedBricksDropOnEveryPaddleHit) {
     EXPECT_EQ(cellAt(3, 5), 1) << "the next paddle hit drops them again";
 }
 
-TEST_F(Balls, CaughtBallHums) {
+TEST_F(BallSounds, CaughtBallHums) {
     catchOn = 1;
     addBall(316, 440, 0, 4);
     updateBalls();

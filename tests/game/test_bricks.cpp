@@ -4,7 +4,9 @@
 namespace game_test {
 namespace {
 
-using Bricks = GameWithSound;
+// Only the tests that listen load the game's sounds.
+using Bricks = GameTest;
+using BrickSounds = GameWithSound;
 
 // Cell (6, 4) lies at x 200: its sounds are panned to (200 x 1.5625 - 500) = -187.
 constexpr int CELL_PAN = -187;
@@ -40,19 +42,16 @@ void expectReaction(const Reaction& k) {
         return;
     }
     ASSERT_EQ(brickAnimList.size(), 1) << "kind " << k.kind << " flashes";
+    // How long each sprite shows is FlashShowsItsSpritesEverySecondUpdate's.
     const BrickAnim& a = *brickAnimList.head;
-    EXPECT_EQ(a.kind, 2);
     EXPECT_EQ(a.sprite, k.flashSprite) << "the flash's first sprite, kind " << k.kind;
-    EXPECT_EQ(a.framesLeft, k.flashSprite == 19 ? 2 : 3) << "the flash's length, kind " << k.kind;
-    EXPECT_EQ(a.frameDelay, 2) << "a flash steps every second update";
-    EXPECT_EQ(a.delayCounter, 2) << "a flash's first step comes on the first update";
     EXPECT_EQ(a.x, 6) << "a flash holds its cell's column, kind " << k.kind;
     EXPECT_EQ(a.y, 4) << "a flash holds its cell's row, kind " << k.kind;
 }
 
 // Values that are no brick (23 and up, bytes read as negative) vanish silently; counted when the
 // board began, they leave the count too, so that a board holding them can end.
-TEST_F(Bricks, ReactionOfEveryKind) {
+TEST_F(BrickSounds, ReactionOfEveryKind) {
     constexpr int PICTURE = PICTURE_COLOUR;
     const Reaction reactions[] = {
         {0, 0, 0, 1, 0, NO_SOUND, PICTURE},
@@ -78,7 +77,7 @@ TEST_F(Bricks, ReactionOfEveryKind) {
     }
 }
 
-TEST_F(Bricks, ThroughModeClearsEveryKindButExplosive) {
+TEST_F(BrickSounds, ThroughModeClearsEveryKindButExplosive) {
     throughOn = 1;
     constexpr int PICTURE = PICTURE_COLOUR;
     const Reaction reactions[] = {
@@ -265,7 +264,7 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
     }
 }
 
-TEST_F(Bricks, ExplosionIsHeardFromTheCentre) {
+TEST_F(BrickSounds, ExplosionIsHeardFromTheCentre) {
     // One of slots 30, 31 and 32 at random, played with pan 0: those slots are never panned.
     std::vector<int> slots;
     capsuleCount = 1; // no capsule released: only the explosion is heard
@@ -475,7 +474,7 @@ TEST_F(Bricks, DetonateStrikesEveryExplosiveBrick) {
     EXPECT_EQ(cellAt(9, 5), 1);
 }
 
-TEST_F(Bricks, DropSinksEveryStackAboveAGap) {
+TEST_F(BrickSounds, DropSinksEveryStackAboveAGap) {
     cellAt(3, 3) = 1;
     cellAt(3, 4) = 9;
     cellAt(3, 6) = 12;
@@ -509,7 +508,7 @@ TEST_F(Bricks, DropSinksEveryStackAboveAGap) {
     EXPECT_EQ(heard(), restarted(SOUND_ORCHBLAS, 0)) << "falling bricks sound from the centre";
 }
 
-TEST_F(Bricks, DropWithNothingToMoveLeavesThePicture) {
+TEST_F(BrickSounds, DropWithNothingToMoveLeavesThePicture) {
     cellAt(7, 19) = 1;
     dropBricks();
     EXPECT_EQ(cellAt(7, 19), 1);

@@ -1,6 +1,7 @@
 // The game screen's keys and the frame's handling of clicks.
 #include "fixture.h"
 
+#include "audio/music.h"
 #include "audio/sound.h"
 #include "platform/headless/headless.h"
 #include "shell/clock.h"
@@ -8,6 +9,7 @@
 #include "support/fades.h"
 #include "video/pcx.h"
 
+#include <filesystem>
 #include <unistd.h>
 
 namespace game_test {
@@ -88,11 +90,33 @@ TEST_F(GameScreen, ControlKeysChangeThePaddle) {
 }
 
 TEST_F(GameScreen, TwelveSwapsTheStereoSides) {
-    const double before = panScale;
+    panScale = 1.0; // as the program starts
     game::onKey(VK_F12);
-    EXPECT_EQ(panScale, -before);
+    EXPECT_EQ(panForX(0), 500) << "after F12 a sound at the left edge plays on the right";
+    EXPECT_EQ(panForX(639), -498) << "after F12 a sound at the right edge plays on the left";
     game::onKey(VK_F12);
-    EXPECT_EQ(panScale, before);
+    EXPECT_EQ(panForX(0), -500) << "a second F12 puts the sides back";
+}
+
+// F5 plays one of the six songs, chosen by the next random number below 6: the states are the
+// first whose next output (48, 61, 68, 45, 58, 41, worked out by hand from the generator) gives
+// each of 0 to 5.
+TEST_F(GameScreen, FiveChangesToARandomOneOfTheSixSongs) {
+    struct Draw {
+        std::uint32_t state;
+        const char* song;
+    };
+    const Draw draws[] = {{3, "12flight.mds"}, {7, "acker-gs.mds"}, {9, "brain.mds"},
+                          {2, "ethno_pa.mds"}, {6, "freebee.mds"},  {1, "gmfigaro.mds"}};
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(PELLOID_DATA_DIR); // where the songs are
+    for (const Draw& d : draws) {
+        setRandomState(d.state);
+        game::onKey(VK_F5);
+        EXPECT_EQ(currentSongFile, d.song) << "F5 with random state " << d.state;
+    }
+    stopSong();
+    std::filesystem::current_path(here);
 }
 
 TEST_F(GameScreen, ClickLaunchesTheHeldBallInTheNextFrame) {

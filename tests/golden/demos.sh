@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Kept demos: each NAME.demo must replay with `pelloid-headless --demo` to its recorded final
 # state. A demo refuses any data set but the one it was recorded with and pins the rules its
-# game reaches, so a deliberate change of either needs the demos recorded again: with UPDATE=1 each NAME.demo is
-# recorded anew from NAME.demo-script (a runner script, start clock 4242, a fresh copy of the
-# data set without a high-score file) instead of being checked.
+# game reaches, so a deliberate change of either needs the demos recorded again: with --rewrite
+# (scripts/update-golden.sh) each NAME.demo is recorded anew from NAME.demo-script (a runner
+# script, start clock 4242, a fresh copy of the data set without a high-score file) instead of
+# being checked.
+#   demos.sh RUNNER DATA [--rewrite]
 set -euo pipefail
 source "$(dirname "$0")/../e2e/scratch.bash" "$@"
+source "$(dirname "$0")/rewrite.bash"
 golden="$(cd "$(dirname "$0")" && pwd)"
 
 failures=0
 for script in "$golden"/*.demo-script; do
   name=$(basename "$script" .demo-script)
-  if [ "${UPDATE:-0}" = 1 ]; then
+  if [ $rewrite = 1 ]; then
     rm -rf "$work/data"
     cp -r "$data" "$work/data"
     rm -f "$work/data/score.dat"

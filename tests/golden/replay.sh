@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Golden replays: scripted runs whose final dump and screenshot must not change (see
-# tests/golden/README.md). With UPDATE=1 the expectations are written instead of checked.
+# tests/golden/README.md).
+#   replay.sh RUNNER DATA [--rewrite]   --rewrite: write the expectations instead of checking
 set -euo pipefail
 source "$(dirname "$0")/../e2e/scratch.bash" "$@"
+source "$(dirname "$0")/rewrite.bash"
 golden="$(cd "$(dirname "$0")" && pwd)"
-# A failed replay's pictures are kept beside the data set, in the build folder.
-kept="$(cd "$(dirname "$data")" && pwd)/golden-failures"
+# A failed replay's pictures are kept beside the runner, in its build folder: each build (the
+# native one, each other architecture's, the sanitizers') keeps its own, and a run empties only
+# its own.
+kept="$(cd "$(dirname "$runner")" && pwd)/golden-failures"
 rm -rf "$kept"
 
 # Keeps the actual and the expected screenshot and a difference image of a failed replay, and
@@ -58,7 +62,7 @@ PY
     continue
   fi
   sha256sum <"$work/$name.png" | cut -d' ' -f1 >"$work/$name.png.sha256"
-  if [ "${UPDATE:-0}" = 1 ]; then
+  if [ $rewrite = 1 ]; then
     cp "$work/$name.json" "$work/$name.png.sha256" "$golden/"
     cp "$work/$name.png" "$golden/$name.png"
     echo "updated $name"

@@ -87,11 +87,17 @@ std::uint64_t writeWithoutFirstClick(const DemoFile& demo, const std::string& pa
 TEST(DemoReplay, AChangedDemoIsCaughtAtTheFrameWhereItLeavesTheRecording) {
     const fs::path work = fs::path(testing::TempDir()) / "pelloid-demo-replay";
     fs::remove_all(work);
-    fs::create_directories(work);
-    fs::copy(PELLOID_DATA_DIR, work / "data", fs::copy_options::recursive);
-    fs::remove(work / "data" / "score.dat");
+    // The data set's files by links, without a high-score file, as a new player has it: the
+    // game writes its score file here, not into the build's data set.
+    fs::create_directories(work / "data");
+    for (const fs::directory_entry& entry : fs::directory_iterator(PELLOID_DATA_DIR)) {
+        if (entry.path().filename() != "score.dat") {
+            fs::create_symlink(entry.path(), work / "data" / entry.path().filename());
+        }
+    }
+    // Into a game with one click and out again: the click is all the change needs.
     std::ofstream(work / "play.script") << "run 5\nkey SPACE\nuntil menu 500\nmouse 320 300\n"
-                                           "click left\nautopilot on\nrun 600\nkey ESCAPE\n"
+                                           "click left\nuntil game 100\nrun 10\nkey ESCAPE\n"
                                            "until menu 100\nkey ESCAPE\n";
     const std::string data = "--data " + (work / "data").string();
     const Outcome recorded = runHeadless(data + " --script " + (work / "play.script").string() +

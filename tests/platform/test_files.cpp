@@ -174,29 +174,20 @@ class PlayerFiles : public ::testing::Test {
 
 const char* const BOTH_FILES[] = {TABLE, BOARDS};
 
-TEST_F(PlayerFiles, AFileIsSavedInPlaceOnlyWhenThePlayerMayWriteIt) {
-    // Whatever happens, the file keeps its owner, its mode and its place, and no other file
-    // appears beside it. A file open to everyone but owned by root is saved into: a new file
-    // could not be given back to root.
-    struct Case {
-        const char* what;
-        bool root;         // owned by root, not by the player
-        mode_t mode;       // the file's
-        mode_t folderMode; // the folder's, 0 as made
-        bool saved;
-        const char* rule;
-    };
-    const Case cases[] = {
-        {"theirs", true, 0644, 0, false, "a file of another player is never taken"},
-        {"protected", false, 0444, 0, false, "a write-protected file is never rewritten"},
-        {"sealed", false, 0640, 0555, true, "a writable file is saved whatever its folder"},
-        {"shared", true, 0666, 0, true,
-         "a file shared by another player is saved and stays theirs"},
-    };
-    for (const Case& c : cases) {
-        if (c.root && !runningAsRoot()) {
-            continue; // a file owned by another user can only be made by root
-        }
+// Whatever happens, the file keeps its owner, its mode and its place, and no other file appears
+// beside it.
+struct InPlaceCase {
+    const char* what;
+    bool root;         // owned by root, not by the player
+    mode_t mode;       // the file's
+    mode_t folderMode; // the folder's, 0 as made
+    bool saved;
+    const char* rule;
+};
+
+class SavedInPlace : public PlayerFiles {
+  protected:
+    void expectSavedInPlace(const InPlaceCase& c) {
         for (const char* file : BOTH_FILES) {
             SCOPED_TRACE(std::string(c.what) + " " + file + ": " + c.rule);
             const std::string home = folder(std::string(c.what) + "-" + file);
@@ -222,6 +213,32 @@ TEST_F(PlayerFiles, AFileIsSavedInPlaceOnlyWhenThePlayerMayWriteIt) {
             EXPECT_EQ(st.st_ino, inode) << "the file stays where it is";
             EXPECT_EQ(namesIn(home), std::vector<std::string>{file}) << "no file beside it";
         }
+    }
+};
+
+TEST_F(SavedInPlace, APlayersOwnFileIsSavedOnlyWhenWritable) {
+    const InPlaceCase cases[] = {
+        {"protected", false, 0444, 0, false, "a write-protected file is never rewritten"},
+        {"sealed", false, 0640, 0555, true, "a writable file is saved whatever its folder"},
+    };
+    for (const InPlaceCase& c : cases) {
+        expectSavedInPlace(c);
+    }
+}
+
+// A file open to everyone but owned by root is saved into: a new file could not be given back
+// to root.
+TEST_F(SavedInPlace, AnotherPlayersFileIsSavedIntoOnlyWhenShared) {
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "a file owned by another user can only be made by root";
+    }
+    const InPlaceCase cases[] = {
+        {"theirs", true, 0644, 0, false, "a file of another player is never taken"},
+        {"shared", true, 0666, 0, true,
+         "a file shared by another player is saved and stays theirs"},
+    };
+    for (const InPlaceCase& c : cases) {
+        expectSavedInPlace(c);
     }
 }
 

@@ -69,44 +69,55 @@ class MessageLoopTest : public ::testing::Test {
 
 using Seen = std::vector<std::string>;
 
-TEST_F(MessageLoopTest, APressAndReleaseBetweenTwoFramesGiveAOneFrameClick) {
-    runFrames(1);
-    postPlatformMessage(WM_LBUTTONDOWN, 0, 0);
-    postPlatformMessage(WM_LBUTTONUP, 0, 0);
-    postPlatformMessage(WM_MOUSEMOVE, 0, 0); // what follows the release keeps its order
-    runFrames(2);
-    EXPECT_EQ(seen, (Seen{"frame", "L down", "frame", "L up", "move", "frame"}))
-        << "a tap's release waits for the frame after its press";
+// A step of a case: a message posted by the platform, or frames the loop runs.
+struct Step {
+    UINT message; // 0: run `frames` frames
+    WPARAM wParam;
+    int frames;
+};
+Step post(UINT message, WPARAM wParam = 0) {
+    return Step{message, wParam, 0};
+}
+Step frames(int n) {
+    return Step{0, 0, n};
 }
 
-TEST_F(MessageLoopTest, EveryTapOfADoubleTapGetsItsFrame) {
-    postPlatformMessage(WM_LBUTTONDOWN, 0, 0);
-    postPlatformMessage(WM_LBUTTONUP, 0, 0);
-    postPlatformMessage(WM_LBUTTONDOWN, 0, 0);
-    postPlatformMessage(WM_LBUTTONUP, 0, 0);
-    runFrames(3);
-    EXPECT_EQ(seen, (Seen{"L down", "frame", "L up", "L down", "frame", "L up", "frame"}));
-}
-
-TEST_F(MessageLoopTest, OtherMessagesAndSlowClicksAreNotDelayed) {
-    // A release in a later gap than its press, a release after a press of the other button
-    // already seen, and a press right after a release all go at once.
-    postPlatformMessage(WM_RBUTTONDOWN, 0, 0);
-    runFrames(1);
-    postPlatformMessage(WM_RBUTTONUP, 0, 0);
-    postPlatformMessage(WM_KEYDOWN, VK_LEFT, 0);
-    postPlatformMessage(WM_LBUTTONDOWN, 0, 0);
-    postPlatformMessage(WM_MOUSEMOVE, 0, 0);
-    runFrames(1);
-    EXPECT_EQ(seen, (Seen{"R down", "frame", "R up", "key 37", "L down", "move", "frame"}));
-}
-
-TEST_F(MessageLoopTest, AReleaseOfTheOtherButtonWaitsToo) {
-    // Both releases set the one button state to "none": the press must be seen first.
-    postPlatformMessage(WM_LBUTTONDOWN, 0, 0);
-    postPlatformMessage(WM_RBUTTONUP, 0, 0);
-    runFrames(2);
-    EXPECT_EQ(seen, (Seen{"L down", "frame", "R up", "frame"}));
+TEST_F(MessageLoopTest, AClickBetweenTwoFramesIsHeldForOneFrame) {
+    struct Case {
+        const char* rule;
+        std::vector<Step> steps;
+        Seen seen;
+    };
+    const Case cases[] = {
+        {"a tap's release waits for the frame after its press; what follows keeps its order",
+         {frames(1), post(WM_LBUTTONDOWN), post(WM_LBUTTONUP), post(WM_MOUSEMOVE), frames(2)},
+         {"frame", "L down", "frame", "L up", "move", "frame"}},
+        {"every tap of a double tap gets its frame",
+         {post(WM_LBUTTONDOWN), post(WM_LBUTTONUP), post(WM_LBUTTONDOWN), post(WM_LBUTTONUP),
+          frames(3)},
+         {"L down", "frame", "L up", "L down", "frame", "L up", "frame"}},
+        // A release in a later gap than its press, a release after a press of the other button
+        // already seen, and a press right after a release all go at once.
+        {"other messages and slow clicks are not delayed",
+         {post(WM_RBUTTONDOWN), frames(1), post(WM_RBUTTONUP), post(WM_KEYDOWN, VK_LEFT),
+          post(WM_LBUTTONDOWN), post(WM_MOUSEMOVE), frames(1)},
+         {"R down", "frame", "R up", "key 37", "L down", "move", "frame"}},
+        // Both releases set the one button state to "none": the press must be seen first.
+        {"a release of the other button waits too",
+         {post(WM_LBUTTONDOWN), post(WM_RBUTTONUP), frames(2)},
+         {"L down", "frame", "R up", "frame"}},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        for (const Step& step : c.steps) {
+            if (step.message == 0) {
+                runFrames(step.frames);
+            } else {
+                postPlatformMessage(step.message, step.wParam, 0);
+            }
+        }
+        EXPECT_EQ(seen, c.seen) << c.rule;
+    }
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 A demo recorded from pictures.script (the main menu's colour flow, a game with a moving ball and
 sparks, the paused game's colour turn), once with video hardware (pages flipped) and once
 without (compatible mode: changed rectangles presented), is replayed by `pelloid --play --hold`
-full screen on Xvfb screens of 1366x768 and 1920x1080 (fractional scales) and 640x480 (1:1) on
+full screen on Xvfb screens of 1366x768 and 1920x1080 (fractional scales), 640x480 (1:1) and
+1280x960 (a whole factor, where every window row of a picture row is a copy of the first) on
 the processor path, and 640x480 and 1280x960 on the GPU path (software GL; whole factors, where
 that path scales with nearest pixels). At each held frame the screen, read from Xvfb's frame buffer, must equal the
 headless screenshot at that frame mapped by the nearest-pixel rule: the picture fills the
@@ -45,11 +46,12 @@ HOLDS = [40, 150, 205]
 # Each run scales sharp (the game's own) but the last two, which ask for integer and smooth
 # scaling.
 SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
-           ((640, 480), "cpu", "rects"), ((640, 480), "gpu", "flip"),
-           ((1280, 960), "gpu", "rects"), ((1920, 1080), "cpu", "flip", "integer"),
-           ((1366, 768), "cpu", "rects", "smooth")]
+           ((640, 480), "cpu", "rects"), ((1280, 960), "cpu", "flip"),
+           ((640, 480), "gpu", "flip"), ((1280, 960), "gpu", "rects"),
+           ((1920, 1080), "cpu", "flip", "integer"), ((1366, 768), "cpu", "rects", "smooth")]
 MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
+SETTLE_S = 20  # how long a held picture may take to reach the screen
 
 
 def nearest(count, size):
@@ -211,16 +213,17 @@ class Run(threading.Thread):
                     self.failures.append("%dx%d: the game presented %s, not by the %s path" %
                                          (sw, sh, line.split()[-1], self.path))
                 expected = expected_screen(self.shots[self.mode][frame], sw, sh, self.scaling)
-                # The held picture never changes: a difference is looked at again a moment later
-                # (a software GL may hand its last frame to the server after the present
-                # returned); a stale tile stays.
-                for attempt in range(4):
-                    if attempt:
-                        time.sleep(0.25)
+                # The held picture never changes: a difference is looked at again until the
+                # screen shows the picture or the limit passes (a software GL may hand its last
+                # frame to the server after the present returned, and a busy machine's server
+                # takes its time); a stale tile stays.
+                settle = time.monotonic() + SETTLE_S
+                while True:
                     actual = screen_rows(fb, sw, sh)
                     count, first = differences(actual, expected, sw)
-                    if not count:
+                    if not count or time.monotonic() > settle:
                         break
+                    time.sleep(0.1)
                 game.send_signal(signal.SIGUSR1)
                 if count:
                     base = os.path.join(work, self.name_of(frame))

@@ -50,6 +50,7 @@ TIMEOUT_S = 120
 QUIETER = ["--music-volume", "50", "--effects-volume", "0"]
 SONG_DROP_DB = (6.0, 10.0)
 TAIL_S = 2  # how long the synthesizer renders a stopped song's dying notes
+SILENT_TAIL_S = 1.0  # the held picture's silence waited for: the checked half second and as much
 
 
 def dbfs(energy, count):
@@ -58,6 +59,20 @@ def dbfs(energy, count):
 
 def energy(samples, start, end, channel):
     return sum(v * v for v in samples[2 * start + channel:2 * end:2])
+
+
+def ends_in_silence(path, seconds):
+    """Whether the output written so far ends in that many seconds of exact silence."""
+    size = os.path.getsize(path) if os.path.exists(path) else 0
+    size -= size % 8
+    need = int(seconds * RATE) * 8
+    if size < need:
+        return False
+    tail = array.array("f")
+    with open(path, "rb") as f:
+        f.seek(size - need)
+        tail.frombytes(f.read(need))
+    return not any(tail)
 
 
 def capture(pelloid, work, demo, name, options=()):
@@ -81,8 +96,12 @@ def capture(pelloid, work, demo, name, options=()):
         for line in game.stdout:
             log += line
             if line.startswith("pelloid: holding frame"):
-                # Half a second more of the held picture's silence than the check needs.
-                time.sleep(1.0)
+                # Half a second more of the held picture's silence than the check needs, found
+                # in what the driver wrote, not timed: on a busy machine the driver falls behind
+                # the clock. Without it by the time limit, the check below says what was there.
+                while (not ends_in_silence(out, SILENT_TAIL_S) and time.monotonic() < end and
+                       game.poll() is None):
+                    time.sleep(0.05)
                 game.send_signal(signal.SIGTERM)
             if time.monotonic() > end:
                 game.kill()

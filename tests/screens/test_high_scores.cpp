@@ -7,7 +7,9 @@
 #include "screens_fixture.h"
 #include "shell/clock.h"
 #include "support/dirty_rects.h"
+#include "support/fades.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace screens_test {
@@ -34,18 +36,6 @@ class HighScoreTest : public ScreenTest {
             std::memcpy(name.data(), text.data(), text.size());
             out.insert(out.end(), name.begin(), name.end());
             putInt32(out, scores[static_cast<std::size_t>(i)]);
-        }
-        return out;
-    }
-
-    // The file the table as it stands must be written as: each row's whole 40-byte name field
-    // (what follows a moved name's terminator included), then its score in four bytes, lowest
-    // first.
-    static Bytes fileOfTable() {
-        Bytes out;
-        for (const HighScoreEntry& e : highScoreTable.entries) {
-            out.insert(out.end(), e.name, e.name + HIGH_SCORE_NAME_SIZE);
-            putInt32(out, e.score);
         }
         return out;
     }
@@ -88,17 +78,30 @@ TEST_F(HighScoreTest, DefaultTableIsWrittenWhenNoFileExists) {
             EXPECT_EQ(e.name[b], 0) << i;
         }
     }
-    EXPECT_EQ(nameOf(10), " *****--------------------------*****");
-    EXPECT_EQ(nameOf(11), " \\\\\\This is a 100% Direct X game.///");
-    EXPECT_EQ(nameOf(12), "           ///Hope you like it!\\\\\\");
-    EXPECT_EQ(nameOf(13), nameOf(10));
-    EXPECT_EQ(nameOf(14), nameOf(10));
+    const char* const framed = " *****--------------------------*****";
+    const char* const lastRows[] = {framed, " \\\\\\This is a 100% Direct X game.///",
+                                    "           ///Hope you like it!\\\\\\", framed, framed};
+    for (int i = 10; i < HIGH_SCORE_COUNT; ++i) {
+        EXPECT_EQ(nameOf(i), lastRows[i - 10]) << "default row " << i + 1;
+    }
 
     const Bytes file = readFile("score.dat");
     ASSERT_EQ(file.size(), 660u) << "the score file is 15 rows of 44 bytes";
-    EXPECT_EQ(file, fileOfTable()) << "the default table is written as it stands";
-    EXPECT_EQ(file[40], 150) << "a score is little-endian after the 40-byte name";
-    EXPECT_EQ(file[41], 0) << "a score is little-endian after the 40-byte name";
+    for (int i = 0; i < HIGH_SCORE_COUNT; ++i) {
+        const auto record = file.begin() + 44 * i;
+        const std::string name(record, std::find(record, record + 40, 0));
+        EXPECT_EQ(name.size(), lengths[i]) << "default row " << i + 1 << " in the file";
+        EXPECT_EQ(name.substr(0, 1), " ") << "default row " << i + 1 << " in the file";
+        if (i >= 10) {
+            EXPECT_EQ(name, lastRows[i - 10]) << "default row " << i + 1 << " in the file";
+        }
+        EXPECT_EQ(Bytes(record + static_cast<std::ptrdiff_t>(lengths[i]), record + 40),
+                  Bytes(40 - lengths[i], 0))
+            << "the rest of default row " << i + 1 << "'s 40-byte name field is zero";
+        EXPECT_EQ(Bytes(record + 40, record + 44),
+                  (Bytes{static_cast<std::uint8_t>(150 - 10 * i), 0, 0, 0}))
+            << "row " << i + 1 << "'s score follows its 40-byte name, lowest byte first";
+    }
 }
 
 TEST_F(HighScoreTest, AnExistingFileIsNotReplacedByTheDefaults) {
@@ -183,7 +186,19 @@ TEST_F(HighScoreTest, InsertionOrderWithTiesAndTheLastRow) {
             EXPECT_EQ(nameOf(i), name) << c.score << " row " << i;
             EXPECT_EQ(highScoreTable.entries[i].score, expected) << c.score << " row " << i;
         }
-        EXPECT_EQ(readFile("score.dat"), fileOfTable())
+        // The rows from the new one down take their names up to the terminator over what
+        // their fields held; each score follows its name, lowest byte first.
+        Bytes expected = file;
+        for (int i = row; i < HIGH_SCORE_COUNT; ++i) {
+            const std::string name = i == row ? "new" : "row" + std::to_string(i);
+            const std::uint32_t value = i == row ? c.score : c.scores[i - 1];
+            const auto record = expected.begin() + 44 * i;
+            std::copy(name.c_str(), name.c_str() + name.size() + 1, record);
+            for (int b = 0; b < 4; ++b) {
+                record[40 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+            }
+        }
+        EXPECT_EQ(readFile("score.dat"), expected)
             << "the table with " << c.score << " in it is written back";
     }
 }
@@ -298,6 +313,37 @@ TEST_F(HighScoreTest, NameEntryKeys) {
     highScoreScreen.enteringName = 0;
     highScores::onKey('A');
     EXPECT_EQ(highScoreScreen.typedLength, 0);
+}
+
+// Every digit key types its digit; a full name (30 characters) takes no further character and
+// waits a frame period for each key instead, and RETURN still enters it.
+TEST_F(HighScoreTest, DigitsAndAFullName) {
+    writeScreenFiles();
+    writeFile("score.dat", tableFile(defaultScores()));
+    score = 125;
+    highScores::enter();
+    ASSERT_EQ(highScoreScreen.enteringName, 1);
+    for (int key = '0'; key <= '9'; ++key) {
+        highScores::onKey(key);
+    }
+    EXPECT_STREQ(highScoreScreen.typedName, "0123456789") << "every digit key types its digit";
+    for (int key = 'A'; key < 'A' + 20; ++key) {
+        highScores::onKey(key);
+    }
+    const char* const full = "0123456789abcdefghijklmnopqrst";
+    ASSERT_STREQ(highScoreScreen.typedName, full);
+    test_support::startClockOnAFrame();
+    for (int key : {int{'Z'}, int{'0'}, VK_SPACE}) {
+        highScores::onKey(key);
+    }
+    EXPECT_STREQ(highScoreScreen.typedName, full) << "a full name takes no further character";
+    EXPECT_EQ(test_support::framesWaited(), 3) << "each key on a full name waits one frame period";
+    highScores::onKey(VK_RETURN);
+    EXPECT_EQ(highScoreScreen.highlightRow, 3) << "RETURN enters a full name";
+    EXPECT_STREQ(reinterpret_cast<const char*>(&readFile("score.dat")[3 * HIGH_SCORE_RECORD_SIZE]),
+                 full)
+        << "RETURN enters a full name";
+    highScores::leave(1);
 }
 
 TEST_F(HighScoreTest, TheScreenGoesFromMessageToTableToMenu) {

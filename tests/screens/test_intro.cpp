@@ -46,7 +46,7 @@ TEST_F(IntroTest, ReportFollowsTheFlagsInOrder) {
 
 TEST_F(IntroTest, ScrollTextShape) {
     const std::string text = scrollText;
-    ASSERT_EQ(text.size(), static_cast<std::size_t>(SCROLL_TEXT_LENGTH));
+    ASSERT_EQ(text.size(), 3480u) << "the scroll text is 3480 characters";
     EXPECT_EQ(text[0], ' ');
     EXPECT_EQ(text.find_last_not_of(' '), text.size() - 67); // a run of exactly 66 blanks
     for (char c : text) {

@@ -121,25 +121,33 @@ TEST_F(MainMenuTest, StepsMoveEveryDot30DegreesEvery50Ms) {
     }
     fillSurface(display.pictureSurface, 3);
     buildMenuBanner();
-    std::vector<int> restPhases;
-    for (const MenuDot& d : menuBanner.dots) {
-        restPhases.push_back(d.phase);
-    }
     lastBannerStep = 0;
     resetDirtyRects();
     stepMenuBanner();
+    // The wobble at the phases a step reaches (all multiples of 10): 4 cos a / 1024 and
+    // 3 sin a / 1024 on the 1024-scaled tables, truncated toward zero, worked by hand.
+    const int wobbleDx[36] = {4,  3,  3,  3,  3,  2,  2,  1,  0, 0, 0, -1, -1, -2, -3, -3, -3, -3,
+                              -3, -3, -3, -3, -3, -2, -2, -1, 0, 0, 0, 1,  1,  2,  3,  3,  3,  3};
+    const int wobbleDy[36] = {0, 0, 1,  1,  1,  2,  2,  2,  2,  2,  2,  2,  2,  2,  1,  1,  1,  0,
+                              0, 0, -1, -1, -1, -2, -2, -2, -2, -2, -2, -2, -2, -2, -1, -1, -1, 0};
     for (int row = 0; row < BANNER_ROWS; ++row) {
         for (int column = 0; column < BANNER_COLUMNS; ++column) {
             const MenuDot& d = dot(row, column);
-            // A step turns every dot 30 degrees; a starting phase above 359 comes into range.
-            EXPECT_EQ(d.phase, (restPhases[row * BANNER_COLUMNS + column] + 30) % 360)
+            // At rest: phase 10r + 20c (30 more when lit) at (116 + 10c, 41 + 10r), a lit dot 5
+            // higher; a step turns it 30 degrees and brings it into 0-359.
+            const int phase = (10 * row + 20 * column + (d.lit ? 30 : 0) + 30) % 360;
+            EXPECT_EQ(d.phase, phase)
                 << "a banner step turns dot " << row << "," << column << " by 30 degrees";
-            const int x = d.x + bannerWobble[d.phase].dx;
-            const int y = d.y + bannerWobble[d.phase].dy;
+            const int x = 116 + 10 * column + wobbleDx[phase / 10];
+            const int y = (d.lit ? 36 : 41) + 10 * row + wobbleDy[phase / 10];
             if (!d.lit) {
-                EXPECT_EQ(pixelAt(display.backgroundSurface, x, y), 200) << row << "," << column;
+                EXPECT_EQ(pixelAt(display.backgroundSurface, x, y), 200)
+                    << "banner dot " << row << "," << column << " at its rest place plus the "
+                    << "wobble of phase " << phase;
             } else {
-                EXPECT_EQ(pixelAt(display.backgroundSurface, x + 4, y + 4), 7);
+                EXPECT_EQ(pixelAt(display.backgroundSurface, x + 4, y + 4), 7)
+                    << "lit banner dot " << row << "," << column << " at its rest place plus "
+                    << "the wobble of phase " << phase;
             }
         }
     }

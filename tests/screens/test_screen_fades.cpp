@@ -1,5 +1,6 @@
 // The fades every screen makes: entering fades in to its picture's palette, leaving with the fade
 // goes to black, and the high-score screen fades out and in again when it turns to the table.
+#include "game/board_editor.h"
 #include "screens/high_scores.h"
 #include "screens/intro.h"
 #include "screens/main_menu.h"
@@ -45,11 +46,11 @@ class ScreenFadeTest : public ScreenTest {
     void SetUp() override {
         ScreenTest::SetUp();
         for (const char* bank : {"candy.sbk", "chisel2.sbk", "mainmenu.sbk", "thefont.sbk",
-                                 "sfont.sbk", "sysfont.sbk"}) {
+                                 "sfont.sbk", "sysfont.sbk", "mball2.sbk"}) {
             writeFile(bank, fontFile({{'A', 5}}));
         }
         std::filesystem::copy_file(PELLOID_DATA_DIR "/whine.wav", "whine.wav");
-        for (const char* picture : {"intro.pcx", "mainmenu.pcx", "highscor.pcx"}) {
+        for (const char* picture : {"intro.pcx", "mainmenu.pcx", "highscor.pcx", "mbbkgrnd.pcx"}) {
             writeFile(picture, onePixelPicture());
         }
         std::memset(currentPalette, 0, sizeof(currentPalette));
@@ -66,13 +67,15 @@ TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
         void (*enter)();
         void (*leave)(int);
         unsigned enterPeriods;
+        bool clearsEveryBuffer; // or only the screen
     };
     // The menu's paint waits before each of its seven rows and its first frame is presented
-    // (one more period) before the fade.
+    // (one more period) before the fade. The editor's leave clears only the screen.
     const Case cases[] = {
-        {"main menu", SCREEN_MAIN_MENU, mainMenu::enter, mainMenu::leave, 7 + 1 + 44},
-        {"high scores", SCREEN_HIGH_SCORES, highScores::enter, highScores::leave, 44},
-        {"intro", SCREEN_INTRO, intro::enter, intro::leave, 44},
+        {"main menu", SCREEN_MAIN_MENU, mainMenu::enter, mainMenu::leave, 7 + 1 + 44, true},
+        {"high scores", SCREEN_HIGH_SCORES, highScores::enter, highScores::leave, 44, true},
+        {"intro", SCREEN_INTRO, intro::enter, intro::leave, 44, true},
+        {"board editor", SCREEN_BOARD_EDITOR, boardEditor::enter, boardEditor::leave, 44, false},
     };
     for (const Case& c : cases) {
         currentScreen = c.id;
@@ -127,10 +130,12 @@ TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
         for (int y : {0, 240, 479}) {
             EXPECT_EQ(pixelAt(display.frontSurface, 320, y), 0)
                 << "leaving the " << c.screen << " clears the screen";
-            EXPECT_EQ(pixelAt(display.backSurface, 320, y), 0)
-                << "leaving the " << c.screen << " clears the back buffer";
-            EXPECT_EQ(pixelAt(display.backgroundSurface, 320, y), 0)
-                << "leaving the " << c.screen << " clears the background";
+            if (c.clearsEveryBuffer) {
+                EXPECT_EQ(pixelAt(display.backSurface, 320, y), 0)
+                    << "leaving the " << c.screen << " clears the back buffer";
+                EXPECT_EQ(pixelAt(display.backgroundSurface, 320, y), 0)
+                    << "leaving the " << c.screen << " clears the background";
+            }
         }
     }
 }

@@ -14,13 +14,16 @@ TEST(Random, FollowsTheClassicGenerator) {
         EXPECT_EQ(randomNext(), value);
     }
     setRandomState(1);
-    EXPECT_EQ(randomBelow(10), 41 % 10);
+    EXPECT_EQ(randomBelow(10), 1) << "randomBelow(n) is the next output modulo n";
 }
 
 TEST(Random, SeedIsTheClockModulo300) {
-    setHeadlessClock(1000);
-    seedRandom();
-    EXPECT_EQ(randomState(), 1000u % 300u);
+    const std::uint32_t clocks[][2] = {{1000, 100}, {299, 299}, {300, 0}, {0xFFFFFFFFu, 195}};
+    for (const auto& [clock, seed] : clocks) {
+        setHeadlessClock(clock);
+        seedRandom();
+        EXPECT_EQ(randomState(), seed) << "the seed is the clock " << clock << " modulo 300";
+    }
 }
 
 } // namespace

@@ -53,25 +53,43 @@ class ScreenMachineTest : public ::testing::Test {
     ScreenHandlers saved[5];
 };
 
-TEST_F(ScreenMachineTest, ChangeTakesEffectAtTheEndOfTheNextFrame) {
-    windowProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(calls.empty()); // ESC never reaches the screen
-    runFrame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"frame4", "leave4:1", "enter0"}));
-    EXPECT_EQ(currentScreen, SCREEN_MAIN_MENU);
-}
-
-TEST_F(ScreenMachineTest, OnlyTheLastRequestOfAFrameIsEntered) {
-    requestScreenChange(SCREEN_GAME);
-    requestScreenChange(SCREEN_HIGH_SCORES);
-    runFrame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"frame4", "leave4:1", "enter3"}));
-}
-
-TEST_F(ScreenMachineTest, ChangeToItselfReloadsTheScreen) {
-    requestScreenChange(SCREEN_INTRO);
-    runFrame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"frame4", "leave4:1", "enter4"}));
+// A change asked for during a frame is carried out at that frame's end: the old screen's
+// leave(1), then the new screen's enter.
+TEST_F(ScreenMachineTest, AChangeTakesEffectAtTheEndOfTheNextFrame) {
+    constexpr int ESC = -1; // the key, not a request
+    struct Case {
+        const char* rule;
+        std::vector<int> requests;
+        std::vector<std::string> calls;
+        int screen;
+    };
+    const Case cases[] = {
+        {"ESC on the intro goes to the main menu", {ESC}, {"frame4", "leave4:1", "enter0"}, 0},
+        {"only the last request of a frame is entered",
+         {SCREEN_GAME, SCREEN_HIGH_SCORES},
+         {"frame4", "leave4:1", "enter3"},
+         SCREEN_HIGH_SCORES},
+        {"a change to the screen itself reloads it",
+         {SCREEN_INTRO},
+         {"frame4", "leave4:1", "enter4"},
+         SCREEN_INTRO},
+    };
+    for (const Case& c : cases) {
+        currentScreen = SCREEN_INTRO;
+        screenChangePending = 0;
+        calls.clear();
+        for (int request : c.requests) {
+            if (request == ESC) {
+                windowProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+            } else {
+                requestScreenChange(static_cast<ScreenId>(request));
+            }
+        }
+        EXPECT_TRUE(calls.empty()) << c.rule << ": nothing happens before the frame";
+        runFrame();
+        EXPECT_EQ(calls, c.calls) << c.rule;
+        EXPECT_EQ(currentScreen, c.screen) << c.rule;
+    }
 }
 
 TEST_F(ScreenMachineTest, OutOfRangeScreenCallsNothing) {

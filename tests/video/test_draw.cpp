@@ -52,7 +52,9 @@ TEST_F(DrawTest, SpritesAreKeyedOrOpaqueAndRefusedWhenTheyLeaveTheTarget) {
     EXPECT_EQ(pixelAt(display.backgroundSurface, 639, 100), 9);
     drawSprite(1, 638, 478); // exactly in the corner
     EXPECT_EQ(pixelAt(display.backgroundSurface, 639, 479), 4);
-    drawSprite(200, 0, 0); // an empty slot draws nothing
+    const std::vector<std::uint8_t> before = display.backgroundSurface->pixels;
+    drawSprite(200, 0, 0);
+    EXPECT_EQ(display.backgroundSurface->pixels, before) << "an empty sprite slot draws nothing";
 }
 
 TEST_F(DrawTest, GlyphLookupTakesTheFirstMatchAndFindsTheLastSprite) {

@@ -27,7 +27,9 @@ const Case CASES[] = {
     {641, 481, 0, 0, 641, 480, 0},
 };
 
-// Widths of the window spans the picture's lines fill, from a start table.
+// Widths of the window spans the picture's lines fill, from a start table. At a whole factor
+// every line fills exactly the factor (the remainder is 0); between one and two times every
+// line fills one or two.
 template <std::size_t N>
 void expectEvenSpread(const std::array<int, N>& starts, int size, const char* what, const Case& c) {
     const int count = static_cast<int>(N) - 1;
@@ -72,29 +74,6 @@ TEST(PictureLayout, EveryWindowPixelShowsTheNearestPicturePixel) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(layout.columnStart[i], starts[i])
             << "picture column " << i << " at 1366x768: the nearest-pixel rule";
-    }
-}
-
-TEST(PictureLayout, AWholeFactorRepeatsEveryPixelAlike) {
-    const PictureLayout layout = layOutPicture(1280, 1024);
-    for (int i = 0; i <= 640; ++i) {
-        ASSERT_EQ(layout.columnStart[i], 2 * i) << "column " << i;
-    }
-    for (int i = 0; i <= 480; ++i) {
-        ASSERT_EQ(layout.rowStart[i], 2 * i) << "row " << i;
-    }
-}
-
-TEST(PictureLayout, BetweenOneAndTwoEveryColumnFillsOneOrTwo) {
-    for (const Case& c : CASES) {
-        if (c.w <= 640 || c.w >= 1280) {
-            continue;
-        }
-        const PictureLayout layout = layOutPicture(c.windowW, c.windowH);
-        for (int i = 0; i < 640; ++i) {
-            const int span = layout.columnStart[i + 1] - layout.columnStart[i];
-            ASSERT_TRUE(span == 1 || span == 2) << c.windowW << "x" << c.windowH << " column " << i;
-        }
     }
 }
 
