@@ -3,7 +3,7 @@
 #include "fuzz_files.h"
 
 #include "screens/high_scores.h"
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 
 #include <cstdint>
 #include <cstdio>

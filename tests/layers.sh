@@ -15,24 +15,23 @@ forbid() {
         status=1
     fi
 }
-shellServices=(shell/clock.* shell/random.* shell/trig.* shell/rects.* shell/file_reading.*
-    shell/input.* shell/screen_change.*)
+shellServices=(services/*)
 
-forbid "the services (video, audio, the shell's small services) include no screen or game header" \
+forbid "the services (video, audio, the small services) include no screen or game header" \
     '"(game|screens)/' video/* audio/* "${shellServices[@]}"
-# The screens and the rules see the loop and the screen machine only through shell/input.h and
-# shell/screen_change.h.
+# The screens and the rules see the loop and the screen machine only through services/input.h and
+# services/screen_change.h.
 forbid "the screens and the rules include nothing of the shell's top" \
-    '"shell/(screens|winmain|demo_state)\.h"' game/* screens/*
+    '"shell/' game/* screens/*
 forbid "audio includes nothing of video" '"video/' audio/*
 # The display set-up creating the main window and having the screen repaint itself is the game's
 # own order; that one file is where video reaches up into the shell.
 forbid "video reaches the shell only from the display set-up" \
-    '"shell/(screens|winmain|demo_state)\.h"' $(ls video/* | grep -v '^video/display\.cpp$')
-forbid "the small services include only each other" '"(video|audio|shell/(screens|winmain|demo_state))' \
+    '"shell/' $(ls video/* | grep -v '^video/display\.cpp$')
+forbid "the small services include only each other" '"(video|audio|shell)/' \
     "${shellServices[@]}"
 # The SDL backend's main is the program's entry point: it alone may call up into the shell.
-forbid "the platform includes nothing of the game" '"(game|screens|shell|video|audio)/' \
+forbid "the platform includes nothing of the game" '"(game|screens|shell|services|video|audio)/' \
     $(find platform -name '*.cpp' -o -name '*.h' | grep -v '^platform/sdl/sdl_main\.cpp$')
 # The stand-ins of the old platform know the demo recorder only by its hooks.
 forbid "the platform's stand-ins reach the recorder only through its hooks" \

@@ -1,6 +1,6 @@
 #include "audio/music.h"
 
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "audio/sound.h"
 
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 
 #include <algorithm>
 #include <cstdio>

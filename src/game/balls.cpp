@@ -8,9 +8,9 @@
 #include "game/game_screen.h"
 #include "game/level.h"
 #include "game/paddle.h"
-#include "shell/random.h"
-#include "shell/rects.h"
-#include "shell/trig.h"
+#include "services/random.h"
+#include "services/rects.h"
+#include "services/trig.h"
 #include "video/display.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "game/bricks.h"
 #include "platform/files/files.h"
-#include "shell/screen_change.h"
+#include "services/screen_change.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/present.h"

@@ -6,7 +6,7 @@
 #include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/object_list.h"
-#include "shell/random.h"
+#include "services/random.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/present.h"

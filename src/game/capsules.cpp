@@ -9,8 +9,8 @@
 #include "game/level.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
-#include "shell/random.h"
-#include "shell/rects.h"
+#include "services/random.h"
+#include "services/rects.h"
 #include "video/display.h"
 #include "video/present.h"
 

@@ -4,7 +4,7 @@
 #include "game/boards.h"
 #include "game/bricks.h"
 #include "game/object_list.h"
-#include "shell/random.h"
+#include "services/random.h"
 #include "video/display.h"
 #include "video/present.h"
 #include "video/sprites.h"

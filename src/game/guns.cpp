@@ -8,7 +8,7 @@
 #include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
-#include "shell/random.h"
+#include "services/random.h"
 
 std::int32_t bulletCount = 0;
 

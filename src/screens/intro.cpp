@@ -2,9 +2,9 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "shell/input.h"
-#include "shell/screen_change.h"
-#include "shell/trig.h"
+#include "services/input.h"
+#include "services/screen_change.h"
+#include "services/trig.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/palette.h"

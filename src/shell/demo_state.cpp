@@ -8,7 +8,7 @@
 #include "platform/demo/demo.h"
 #include "platform/demo/demo_file.h"
 #include "screens/high_scores.h"
-#include "shell/random.h"
+#include "services/random.h"
 #include "shell/screens.h"
 #include "video/display.h"
 #include "video/palette.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/controls/controls.h"
-#include "shell/screen_change.h"
+#include "services/screen_change.h"
 
 #include <cstdint>
 

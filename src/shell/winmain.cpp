@@ -2,9 +2,9 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "shell/clock.h"
+#include "services/clock.h"
+#include "services/trig.h"
 #include "shell/screens.h"
-#include "shell/trig.h"
 #include "video/display.h"
 #include "video/palette.h"
 #include "video/sprites.h"

@@ -1,9 +1,9 @@
 // The program's entry point, its one window and the window procedure (which writes the input
-// state of shell/input.h).
+// state of services/input.h).
 #pragma once
 
 #include "platform/win/win.h"
-#include "shell/input.h"
+#include "services/input.h"
 
 extern HWND mainWindowHandle;
 extern int powerSuspended;

@@ -3,7 +3,7 @@
 // See NOT-BUGS.md, "Pictures are read by their size alone".
 #include "video/pcx.h"
 
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 #include "video/palette.h"
 
 #include <cstdio>

@@ -4,8 +4,8 @@
 // the front surface. Frames are paced by the vertical blank or by a 17 ms clock step.
 #include "video/present.h"
 
-#include "shell/clock.h"
-#include "shell/rects.h"
+#include "services/clock.h"
+#include "services/rects.h"
 #include "video/display.h"
 #include "video/sprites.h"
 

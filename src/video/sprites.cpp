@@ -4,7 +4,7 @@
 #include "video/sprites.h"
 
 #include "platform/files/files.h"
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 #include "video/display.h"
 #include "video/draw.h"
 

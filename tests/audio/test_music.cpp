@@ -2,7 +2,7 @@
 // looping through the buffer-done callback with event times kept across the loop point, and
 // the current-song layer.
 #include "fixture.h"
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 #include "shell/screens.h"
 #include "shell/winmain.h"
 

@@ -1,7 +1,7 @@
 // Sound effects: the WAV chunk walk, the start-up's questions and exit codes, slots and their
 // settings, re-acquisition after a focus change, lost buffers, pan by position, and the mixer.
 #include "fixture.h"
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 
 #include <algorithm>
 #include <cmath>

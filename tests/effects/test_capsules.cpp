@@ -1,7 +1,7 @@
 // Capsules: release odds and kinds, flight, loss and catch zone, and the effects on the paddle
 // and the balls.
 #include "fixture.h"
-#include "shell/random.h"
+#include "services/random.h"
 
 #include <cstring>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "fixture.h"
 
 #include "platform/headless/headless.h"
-#include "shell/random.h"
+#include "services/random.h"
 #include "support/dirty_rects.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "platform/headless/headless.h"
-#include "shell/clock.h"
+#include "services/clock.h"
 #include "support/dirty_rects.h"
 #include "support/fades.h"
 #include "video/pcx.h"

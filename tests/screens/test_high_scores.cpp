@@ -5,7 +5,7 @@
 
 #include "game/game_screen.h"
 #include "screens_fixture.h"
-#include "shell/clock.h"
+#include "services/clock.h"
 #include "support/dirty_rects.h"
 #include "support/fades.h"
 

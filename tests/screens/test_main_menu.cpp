@@ -4,7 +4,7 @@
 
 #include "game/game_screen.h"
 #include "screens_fixture.h"
-#include "shell/clock.h"
+#include "services/clock.h"
 
 #include <string>
 #include <vector>

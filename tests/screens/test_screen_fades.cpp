@@ -8,7 +8,7 @@
 #include "audio/sound.h"
 #include "game/game_screen.h"
 #include "screens_fixture.h"
-#include "shell/clock.h"
+#include "services/clock.h"
 
 #include <cstring>
 

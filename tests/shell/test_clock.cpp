@@ -1,6 +1,6 @@
 // The millisecond clock: intervals and a clock that goes back.
 #include "platform/headless/headless.h"
-#include "shell/clock.h"
+#include "services/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Whole-file reading.
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 
 #include <cstdio>
 #include <filesystem>

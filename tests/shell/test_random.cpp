@@ -1,6 +1,6 @@
 // The random-number generator: its step and its seed.
 #include "platform/headless/headless.h"
-#include "shell/random.h"
+#include "services/random.h"
 
 #include <gtest/gtest.h>
 

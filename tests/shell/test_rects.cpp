@@ -1,5 +1,5 @@
 // Rectangle overlap.
-#include "shell/rects.h"
+#include "services/rects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The whole-degree trigonometry tables, their lookups and the polar steps.
-#include "shell/trig.h"
+#include "services/trig.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ddraw/ddraw.h"
-#include "shell/trig.h"
+#include "services/trig.h"
 #include "video/display.h"
 #include "video/draw.h"
 #include "video/palette.h"

@@ -1,6 +1,6 @@
 // Fades (passes and waits), the colour cycles and single entries, and that every change reaches
 // the palette object and the shown picture.
-#include "shell/clock.h"
+#include "services/clock.h"
 #include "support/fades.h"
 #include "video_fixture.h"
 

@@ -1,6 +1,6 @@
 // Frame presentation: the two dirty lists in page-flip mode, the update list with its sort and
 // merge in compatible mode, the list limits, lost surfaces at a flip, and frame pacing.
-#include "shell/clock.h"
+#include "services/clock.h"
 #include "video_fixture.h"
 
 #include <unistd.h>

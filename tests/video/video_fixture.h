@@ -7,7 +7,7 @@
 
 #include "platform/ddraw/ddraw.h"
 #include "platform/headless/headless.h"
-#include "shell/clock.h"
+#include "services/clock.h"
 #include "shell/screens.h"
 #include "video/display.h"
 #include "video/draw.h"

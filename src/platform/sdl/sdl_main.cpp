@@ -7,8 +7,8 @@
 #include "platform/demo/demo.h"
 #include "platform/files/files.h"
 #include "platform/sdl/sdl_backend.h"
+#include "services/version.h"
 #include "shell/demo_state.h"
-#include "shell/version.h"
 #include "shell/winmain.h"
 
 #include <algorithm>

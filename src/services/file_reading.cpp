@@ -1,4 +1,4 @@
-#include "shell/file_reading.h"
+#include "services/file_reading.h"
 
 #include <cstdio>
 #include <new>

@@ -1,4 +1,4 @@
-#include "shell/clock.h"
+#include "services/clock.h"
 
 #include "platform/win/win.h"
 

@@ -1,4 +1,4 @@
-#include "shell/rects.h"
+#include "services/rects.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "shell/trig.h"
+#include "services/trig.h"
 
 #include <algorithm>
 #include <iterator>

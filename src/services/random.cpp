@@ -1,4 +1,4 @@
-#include "shell/random.h"
+#include "services/random.h"
 
 #include "platform/win/win.h"
 
