@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds Pelloid (the game, the headless runner, the data set and the tests)
-# with a CMake preset: release (default), debug, asan, tsan or fuzz.
+# Configures and builds Pelloid with a CMake preset (CMakePresets.json), in build/PRESET:
+#   scripts/build.sh [PRESET] [CMAKE BUILD ARGUMENT...]
+#   release   (the default) the game, pelloid-headless, the data set, the tests and benchmarks:
+#             needs scripts/deps.sh build
+#   play      the game, pelloid-headless and the data set, no tests or benchmarks: what playing
+#             (scripts/run.sh) and installing need, after scripts/deps.sh play alone
+#   debug, asan (ASan + UBSan), tsan, fuzz (clang, libFuzzer): as release, for finding faults
+#   package   as play, for /usr with the game in /usr/games (scripts/package.sh)
+# Further arguments go to cmake --build (for example --target data). The whole output is also
+# kept in build/PRESET.build.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
