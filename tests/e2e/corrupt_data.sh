@@ -4,10 +4,11 @@
 # empty board set) or ends with the exit code its rules give (1 for an unusable sprite bank,
 # after a message naming it); never a crash, a hang or a sanitizer report.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 runner="$1"
 data="$2"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+at_exit rm -rf "$work"
 
 script='run 60
 key SPACE
@@ -66,5 +67,5 @@ for file in "$data"/*; do
     rm -rf "$dir" "$dir.log"
   done
 done
-[ "$failures" = 0 ] || { echo "$failures corrupt-data runs failed"; exit 1; }
+[ "$failures" = 0 ] || fail "$failures corrupt-data runs failed"
 echo ok
