@@ -15,11 +15,11 @@ forbid() {
         status=1
     fi
 }
-shellServices=(shell/clock.* shell/random.* shell/trig.* shell/rects.* shell/file_reading.*
+shell_services=(shell/clock.* shell/random.* shell/trig.* shell/rects.* shell/file_reading.*
     shell/input.* shell/screen_change.*)
 
 forbid "the services (video, audio, the shell's small services) include no screen or game header" \
-    '"(game|screens)/' video/* audio/* "${shellServices[@]}"
+    '"(game|screens)/' video/* audio/* "${shell_services[@]}"
 # The screens and the rules see the loop and the screen machine only through shell/input.h and
 # shell/screen_change.h.
 forbid "the screens and the rules include nothing of the shell's top" \
@@ -30,7 +30,7 @@ forbid "audio includes nothing of video" '"video/' audio/*
 forbid "video reaches the shell only from the display set-up" \
     '"shell/(screens|winmain|demo_state)\.h"' $(ls video/* | grep -v '^video/display\.cpp$')
 forbid "the small services include only each other" '"(video|audio|shell/(screens|winmain|demo_state))' \
-    "${shellServices[@]}"
+    "${shell_services[@]}"
 # The SDL backend's main is the program's entry point: it alone may call up into the shell.
 forbid "the platform includes nothing of the game" '"(game|screens|shell|video|audio)/' \
     $(find platform -name '*.cpp' -o -name '*.h' | grep -v '^platform/sdl/sdl_main\.cpp$')
