@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Golden replays: scripted runs whose final dump and screenshot must not change (see
 # tests/golden/README.md). With UPDATE=1 the expectations are written instead of checked.
+#   tests/golden/replay.sh RUNNER DATA [NAME...]   (every NAME.script, or only those named)
 set -euo pipefail
 source "$(dirname "$0")/../e2e/scratch.bash" "$@"
 golden="$(cd "$(dirname "$0")" && pwd)"
+for name in "${names[@]}"; do
+  [ -f "$golden/$name.script" ] || fail "no golden replay $golden/$name.script"
+done
 # A failed replay's pictures are kept beside the data set, in the build folder.
 kept="$(cd "$(dirname "$data")" && pwd)/golden-failures"
 rm -rf "$kept"
@@ -31,6 +35,7 @@ keep_pictures() { # name
 failures=0
 for script in "$golden"/*.script; do
   name=$(basename "$script" .script)
+  picked "$name" || continue
   rm -rf "$work/data"
   cp -r "$data" "$work/data"
   rm -f "$work/data/score.dat"
