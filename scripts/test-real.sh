@@ -8,12 +8,23 @@
 # None may skip: a missing tool fails this script, naming it, and so does a skip of
 # e2e_demo_real_window, which needs no tool this script does not (scripts/deps.sh test installs
 # them all).
-#   scripts/test-real.sh [BUILD_DIR]   (default build/release, built with the game, the runner
-#                                      and the data set)
+#   scripts/test-real.sh [BUILD_DIR] [CHECK...]
+# BUILD_DIR: build/release unless given, built with the game, the runner and the data set;
+# CHECK: pictures, sounds, wayland, package or install to run only those (all five unless given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-build="${1:-build/release}"
+all_checks=(pictures sounds wayland package install)
+build=build/release
+checks=()
+for arg in "$@"; do
+  if [[ " ${all_checks[*]} " == *" $arg "* ]]; then
+    checks+=("$arg")
+  else
+    build="$arg"
+  fi
+done
+[ ${#checks[@]} -gt 0 ] || checks=("${all_checks[@]}")
 for tool in Xvfb xdotool weston import convert compare python3 lintian; do
   command -v "$tool" >/dev/null ||
     fail "$tool is not installed: the real program's checks cannot run (scripts/deps.sh test)"
@@ -25,14 +36,18 @@ done
 work=$(mktemp -d)
 at_exit rm -rf "$work"
 start=$SECONDS
-checks=(pictures sounds wayland package install)
-job_start pictures "$work/pictures.log" python3 tests/real/pictures.py "$build/pelloid" \
-  "$build/pelloid-headless" "$build/data" "$work/pictures"
-job_start sounds "$work/sounds.log" python3 tests/real/sounds.py "$build/pelloid" \
-  "$build/pelloid-headless" "$build/data" "$work/sounds"
-job_start wayland "$work/wayland.log" scripts/check-wayland.sh "$build" --shots "$work/wayland-shots"
-job_start package "$work/package.log" scripts/test-deb.sh
-job_start install "$work/install.log" scripts/test-install.sh
+run_check() {
+  case "$1" in
+    pictures | sounds) python3 "tests/real/$1.py" "$build/pelloid" "$build/pelloid-headless" \
+      "$build/data" "$work/$1" ;;
+    wayland) scripts/check-wayland.sh "$build" --shots "$work/wayland-shots" ;;
+    package) scripts/test-deb.sh ;;
+    install) scripts/test-install.sh ;;
+  esac
+}
+for name in "${checks[@]}"; do
+  job_start "$name" "$work/$name.log" run_check "$name"
+done
 
 failed=()
 for name in "${checks[@]}"; do
