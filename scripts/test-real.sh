@@ -8,9 +8,9 @@
 # None may skip: a missing tool fails this script, naming it, and so does a skip of
 # e2e_demo_real_window, which needs no tool this script does not (scripts/deps.sh test installs
 # them all).
-#   scripts/test-real.sh [BUILD_DIR] [CHECK...]
-# BUILD_DIR: build/release unless given, built with the game, the runner and the data set;
-# CHECK: pictures, sounds, wayland, package or install to run only those (all five unless given).
+#   scripts/test-real.sh [BUILD_DIR] [pictures|sounds|wayland|package|install...]
+# BUILD_DIR: build/release unless given, built with the game, the runner and the data set; the
+# checks named run alone (all five unless one is named).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
