@@ -265,7 +265,7 @@ class Checker:
     def check_argument(self, guide, number, script, name, text, arg, previous, index):
         if arg.startswith("--"):
             option = arg.split("=")[0].rstrip(".,")
-            if option == "--help" and script.endswith(".py"):
+            if option == "--help" and "argparse" in text:
                 return  # argparse's own
             if not re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(option), text):
                 self.fail(guide, number, "gives %s the option %s, which it does not take"
