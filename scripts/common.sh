@@ -1,19 +1,20 @@
 # Sourced by the scripts and the end-to-end checks: the helpers several of them need, written
 # once. Functions and variables are lower case with underscores, as in every script here.
-#   step NAME COMMAND...        runs COMMAND and prints how long it took, and whether it failed
-#   job_start NAME LOG COMMAND... runs COMMAND in the background, its output in LOG
-#   job_wait NAME               waits for that job: its exit status; job_seconds its time
-#   job_wait_any                the same for whichever job ends first (job_name)
-#   at_exit COMMAND...          runs COMMAND when the script ends, the last registered first
-#   stop_process PID            ends a process, waiting for it (at most 5 s, then kill -9)
+#   step NAME COMMAND...            runs COMMAND, printing how long it took and whether it failed
+#   job_start NAME LOG COMMAND...   runs COMMAND in the background, its output in LOG
+#   job_wait NAME                   waits for that job: its exit status; job_seconds its time
+#   job_wait_any                    the same for whichever job ends first (job_name)
+#   at_exit COMMAND...              runs COMMAND when the script ends, the last registered first
+#   stop_process PID                ends a process and waits for it (5 s, then kill -9)
 #   xvfb_start SIZE [--display :N] [XVFB_ARGUMENT...]   a private X server (xvfb_display)
-#   sanitizer_settings          how ASan, UBSan and TSan report: halting, with a stack trace
-#   window_sanitizer_settings   the same for a run of the windowed game (no leak check)
-#   bench_build DIR TARGET...   builds benchmark targets and the data set (BUILD: the directory)
-#   game_comes_up SECONDS LOG FILE COMMAND...   the real game must show its window
-#   field FILE NAME             the first value of NAME in a runner's JSON dump, as written
-#   fail MESSAGE...             prints "FAIL: MESSAGE" and ends the script with status 1
-# Sourcing it changes nothing of the caller's options or directory.
+#   game_comes_up SECONDS LOG FILE COMMAND...           the real game must show its window
+#   sanitizer_settings              how ASan, UBSan and TSan report: halting, with a stack trace
+#   window_sanitizer_settings       the same for a run of the windowed game (no leak check)
+#   bench_build DIR TARGET...       builds benchmark targets and the data set (BUILD: its path)
+#   field FILE NAME                 the first value of NAME in a runner's JSON dump, as written
+#   fail MESSAGE...                 prints "FAIL: MESSAGE" and ends the script with status 1
+# A function given to step or job_start runs where bash ignores errexit (its status is
+# tested), so it must end itself on a failed command (|| return).
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 script_name=$(basename "$0")

@@ -11,8 +11,10 @@ fuzz_runs="${2:-20000}"
 jobs=$(nproc)
 sanitizer_settings
 
+# The steps are functions whose status step tests, where bash ignores errexit: each command
+# that may fail ends the function itself.
 asan_tests() {
-  ./scripts/build.sh asan >/dev/null
+  ./scripts/build.sh asan >/dev/null || return
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 }
 
@@ -27,9 +29,9 @@ long_run() {
   local dir
   dir=$(mktemp -d)
   at_exit rm -rf "$dir"
-  cp -r build/asan/data "$dir/data"
+  cp -r build/asan/data "$dir/data" || return
   printf 'run 5\nkey SPACE\nuntil menu 2000\nmouse 320 300\nclick left\nautopilot on\nuntil scores|menu 3000000\ndump %s/end.json\n' "$dir" |
-    build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script -
+    build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script - || return
   python3 -c 'import json, sys; d = json.load(open(sys.argv[1]))
 print("ended at frame %d, boards finished: %d" % (d["frame"], d["boardIndex"]))' "$dir/end.json"
 }
@@ -37,8 +39,9 @@ print("ended at frame %d, boards finished: %d" % (d["frame"], d["boardIndex"]))'
 # The audio tests read the release build's data set: writing another one under TSan would
 # take longer than the tests.
 tsan_audio() {
-  [ -f build/release/data/.generated ] || ./scripts/build.sh release --target data >/dev/null
-  ./scripts/build.sh tsan --target test_audio >/dev/null
+  [ -f build/release/data/.generated ] || ./scripts/build.sh release --target data >/dev/null ||
+    return
+  ./scripts/build.sh tsan --target test_audio >/dev/null || return
   ctest --test-dir build/tsan --output-on-failure -L audio -j"$jobs"
 }
 
