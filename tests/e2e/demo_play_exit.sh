@@ -2,7 +2,7 @@
 # The real program's own answers on the command line: `pelloid --version` prints the version
 # the main menu shows, and `pelloid --play` ends with 1, saying why, when the replay does not
 # come out as recorded (here a recording that never ended, left as its .part file).
-# The replay needs Xvfb (scripts/deps.sh installs it); without it that part is skipped (77).
+# The replay needs Xvfb (scripts/deps.sh test installs it); without it that part is skipped (77).
 set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
 pelloid="$(dirname "$(realpath "$runner")")/pelloid"

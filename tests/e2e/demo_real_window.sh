@@ -4,7 +4,7 @@
 # and shown again in the window with `pelloid --play`; ESC stops a replay in the window.
 # The hand: the menu, a game with clicks, the paddle under the ball (bricks break, capsules fall),
 # the paddle kept away from the ball until one is lost, ESC to the menu and ESC to leave.
-# Needs Xvfb and xdotool (scripts/deps.sh installs them); skipped (77) without them.
+# Needs Xvfb and xdotool (scripts/deps.sh test installs them); skipped (77) without them.
 # PELLOID_E2E_DISPLAY picks the X display (default: one the X server finds free).
 set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
