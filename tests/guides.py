@@ -14,7 +14,7 @@ Usage: guides.py ROOT PELLOID PELLOID_HEADLESS [GUIDE...]   (GUIDE: only these f
        guides.py ROOT PELLOID PELLOID_HEADLESS --planted   (the check itself: a guide naming
                                                            one wrong name of each kind fails)
 """
-import glob
+import fnmatch
 import os
 import re
 import subprocess
@@ -37,12 +37,19 @@ class Repository:
     def __init__(self, root, pelloid, runner):
         self.root = root
         self.files = self.list_files()
+        self.names = set(self.files)
+        for f in self.files:
+            folder = os.path.dirname(f)
+            while folder:
+                self.names.add(folder)
+                folder = os.path.dirname(folder)
         self.basenames = {os.path.basename(f) for f in self.files}
         self.helps = {"pelloid": self.help_of(pelloid), "pelloid-headless": self.help_of(runner),
                       "pelloid-assetgen": self.read("tools/assetgen/main.cpp")}
+        # What reads the variables: every source but this check, which names wrong ones.
         self.code = "\n".join(self.read(f) for f in self.files
                               if f.endswith((".cpp", ".h", ".sh", ".py", ".bash", ".txt", ".json"))
-                              and not f.endswith(".md"))
+                              and f != "tests/guides.py")
         self.presets = set(re.findall(r'"name": "([a-z]+)"', self.read("CMakePresets.json")))
         self.levels = set(re.findall(r"^  ([a-z]+)\) packages=", self.read("scripts/deps.sh"),
                                      re.M))
@@ -84,11 +91,13 @@ class Repository:
             return ""
 
     def exists(self, relative):
-        path = os.path.normpath(os.path.join(self.root, relative))
-        return path.startswith(self.root) and os.path.exists(path)
+        """Whether the repository holds the file or folder: only what is under version control
+        counts, so that a guide checks alike in a working copy and in a fresh clone."""
+        return os.path.normpath(relative) in self.names
 
     def matches(self, pattern):
-        return bool(glob.glob(os.path.join(self.root, pattern)))
+        pattern = os.path.normpath(pattern)
+        return any(fnmatch.fnmatchcase(name, pattern) for name in self.names)
 
 
 def placeholder_pattern(name):
@@ -208,8 +217,10 @@ class Checker:
         from src/ (game/balls, shell/demo_state, screens/)."""
         if "/" not in word and not word.endswith(REPO_SUFFIXES):
             return None
-        if re.search(r"[$~=]|://|^-", word) or word.startswith(("/", "build/", "build-")):
-            return None
+        cleaned = clean_path(word)
+        if (re.search(r"[$~=]|://|^-", word) or cleaned.startswith(("/", "build/", "build-"))
+                or cleaned == "build"):
+            return None  # the system's files and the build's are no names of the repository
         if os.path.basename(word) in PROGRAMS:
             return None  # a built program, wherever it is called from
         path = clean_path(word)
@@ -220,13 +231,13 @@ class Checker:
             candidate = os.path.normpath(os.path.join(base, path))
             if self.repo.exists(candidate):
                 return candidate
-            if self.repo.matches(glob.escape(candidate) + ".*"):
+            if any(self.repo.exists(candidate + suffix) for suffix in (".cpp", ".h")):
                 return None  # a unit: its .cpp and .h
         pattern = placeholder_pattern(path)
         if pattern is not None:
             if any(self.repo.matches(os.path.join(base, pattern)) for base in bases):
                 return None
-            if "/" not in pattern and any(glob.fnmatch.fnmatch(b, pattern)
+            if "/" not in pattern and any(fnmatch.fnmatchcase(b, pattern)
                                           for b in self.repo.basenames):
                 return None
             self.fail(guide, number, "names %s, but nothing in the repository matches %s"
