@@ -26,23 +26,7 @@ import threading
 import time
 
 from window_bench import memory_kb, process_cpu_ns  # the same figures as the X11 bench
-
-
-def start_xvfb(first, size):
-    """An Xvfb on the first display number from `first` on that no X server holds."""
-    for number in range(first, first + 60):
-        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-            continue
-        proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", size, "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number) or proc.poll() is not None:
-                break
-            time.sleep(0.1)
-        if proc.poll() is None:
-            time.sleep(0.3)
-            return proc, ":%d" % number
-    raise RuntimeError("no free X display")
+from xvfb import start_xvfb, stop  # private X servers (window_bench puts scripts/ on the path)
 
 
 def xdotool(display, *args):
@@ -147,9 +131,9 @@ def main():
     work = tempfile.mkdtemp(prefix="pelloid-wayland-bench-")
     procs = []
     try:
-        host, host_display = start_xvfb(160, "1280x1024x24")
+        host_display, host = start_xvfb((1280, 1024))
         procs.append(host)
-        x11, x11_display = start_xvfb(int(host_display[1:]) + 1, "1024x768x24")
+        x11_display, x11 = start_xvfb((1024, 768))
         procs.append(x11)
         run = os.path.join(work, "run")
         os.makedirs(run, mode=0o700)
@@ -198,11 +182,7 @@ def main():
         return 0
     finally:
         for p in reversed(procs):
-            p.terminate()
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
+            stop(p)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -22,16 +22,17 @@ Usage: window_bench.py --pelloid BUILD/pelloid [--games pelloid,lbreakout2,lbrea
 import argparse
 import ctypes
 import glob
-import mmap
 import os
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from xvfb import FrameBuffer, start_xvfb, stop  # noqa: E402  (private X servers)
 
 
 def monotonic_us():
@@ -63,50 +64,15 @@ def memory_kb(pid):
     return values.get("VmRSS", 0), values.get("VmHWM", 0)
 
 
-class FrameBuffer:
-    """The screen of an Xvfb started with -fbdir FBDIR: its memory-mapped XWD file, read as the
-    server draws it."""
-
-    def __init__(self, fbdir):
-        self.file = open(os.path.join(fbdir, "Xvfb_screen0"), "rb")
-        self.map = mmap.mmap(self.file.fileno(), 0, access=mmap.ACCESS_READ)
-        header = struct.unpack(">25I", self.map[:100])
-        header_size, ncolors = header[0], header[19]
-        self.bytes_per_line = header[12]
-        self.height = header[5]
-        self.offset = header_size + 12 * ncolors
-        self.size = self.bytes_per_line * self.height
-
-    def pixels(self):
-        return self.map[self.offset:self.offset + self.size]
-
-    def close(self):
-        self.map.close()
-        self.file.close()
-
-
 class Xvfb(FrameBuffer):
     """A private X server whose screen is a memory-mapped XWD file."""
 
     def __init__(self, display, screen):
         self.display = display
-        lock = "/tmp/.X%s-lock" % display.lstrip(":")
-        if os.path.exists(lock):
-            raise RuntimeError("display %s is taken (%s): pick another with --display" %
-                               (display, lock))
         self.dir = tempfile.mkdtemp(prefix="pelloid-bench-fb-")
-        self.process = subprocess.Popen(
-            ["Xvfb", display, "-screen", "0", screen + "x24", "-br", "-nolisten", "tcp",
-             "-fbdir", self.dir],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        path = os.path.join(self.dir, "Xvfb_screen0")
-        for _ in range(200):
-            if os.path.exists(path) and os.path.getsize(path) > 100:
-                break
-            time.sleep(0.02)
-        else:
-            raise RuntimeError("Xvfb did not start on " + display)
-        time.sleep(0.3)
+        width, height = (int(v) for v in screen.split("x"))
+        _, self.process = start_xvfb((width, height), fbdir=self.dir, display=display,
+                                     extra=["-br"])
         super().__init__(self.dir)
 
     def wait_lit(self, baseline, deadline_s, process, least_pixels=2000):
@@ -132,8 +98,7 @@ class Xvfb(FrameBuffer):
 
     def close(self):
         super().close()
-        self.process.terminate()
-        self.process.wait()
+        stop(self.process)
         shutil.rmtree(self.dir, ignore_errors=True)
 
 

@@ -4,7 +4,7 @@
 # and dummy drivers (bench/sdl/*.cpp).
 # Usage: scripts/bench-micro.sh [BUILD_DIR] [benchmark options, e.g. --benchmark_filter=Frame]
 set -euo pipefail
-source "$(dirname "$0")/bench-common.sh"
+source "$(dirname "$0")/common.sh"
 dir=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then dir="$1"; shift; fi
 bench_build "$dir" pelloid-bench pelloid-bench-sdl

@@ -5,7 +5,7 @@
 # Usage: scripts/bench-wayland.sh [BUILD_DIR] [--seconds 10] [--repeat 2] [--menu-only]
 #        [--setups x11,wayland,wayland-surface,wayland-gpu] [--shots DIR]
 set -euo pipefail
-source "$(dirname "$0")/bench-common.sh"
+source "$(dirname "$0")/common.sh"
 dir=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then dir="$1"; shift; fi
 "$(dirname "$0")/deps.sh" wayland

@@ -4,7 +4,7 @@
 # menu, play, pause and on a still screen, resident memory with music.
 # Usage: scripts/bench-window.sh [BUILD_DIR] [--seconds 20] [--repeat 2] [--games ...]
 set -euo pipefail
-source "$(dirname "$0")/bench-common.sh"
+source "$(dirname "$0")/common.sh"
 dir=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then dir="$1"; shift; fi
 "$(dirname "$0")/deps.sh" bench

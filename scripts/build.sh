@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
-# Configures and builds Pelloid (the game, the headless runner, the data set and the tests)
-# with a CMake preset: release (default), debug, asan, tsan or fuzz.
+# Configures and builds Pelloid with a CMake preset (CMakePresets.json), in build/PRESET:
+#   scripts/build.sh [PRESET] [CMAKE BUILD ARGUMENT...]
+#   release   (the default) the game, pelloid-headless, the data set, the tests and benchmarks:
+#             needs scripts/deps.sh build
+#   play      the game, pelloid-headless and the data set, no tests or benchmarks: what playing
+#             (scripts/run.sh) and installing need, after scripts/deps.sh play alone
+#   debug     as release, unoptimised, with assertions and debugging information
+#   asan      as release under AddressSanitizer and UBSan, without the benchmarks
+#   tsan      as asan under ThreadSanitizer, reading the data set of build/release
+#   fuzz      the file readers' libFuzzer targets, with clang (scripts/fuzz.sh)
+#   package   as play, for /usr with the game in /usr/games (scripts/package.sh)
+# Further arguments go to cmake --build (for example --target data). The whole output is also
+# kept in build/PRESET.build.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+  exit 0
+fi
 preset="${1:-release}"
 # Where ccache is installed every preset shares the compiled objects (the package's build then
 # reuses the release build's), unless a launcher of its own was chosen.

@@ -16,6 +16,7 @@
 # without them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 build="build/release"
 shots=""
 while [ $# -gt 0 ]; do
@@ -33,38 +34,25 @@ done
 [ -x "$pelloid" ] && [ -x "$runner" ] || { echo "no game at $pelloid: build it first"; exit 2; }
 
 work=$(mktemp -d)
-pids=()
-# Each process ends before the one it draws on: the game before Weston, Weston before Xvfb (a
-# Wayland client whose compositor vanished under it can miss its own end).
-stop() {
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -9 "$1" 2>/dev/null || true
-}
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop "${pids[$i]}"; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit rm -rf "$work"
 
 # The output Weston shows in its X11 window at the top left of the X screen.
 out_w=1024
 out_h=768
-# Each wait for a process to come up allows a minute: a loaded machine starts slowly.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-display=":$(cat "$work/display")"
+# Each process ends before the one it draws on (at_exit runs the last registered first): the
+# game before Weston, Weston before Xvfb (a Wayland client whose compositor vanished under it
+# can miss its own end).
+xvfb_start 1280x1024x24
+display="$xvfb_display"
 mkdir -m 700 "$work/run"
 socket="pelloid-check-$$"
 DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" weston --backend=x11-backend.so --use-pixman \
   --socket="$socket" --width="$out_w" --height="$out_h" --idle-time=0 \
   >"$work/weston.log" 2>&1 &
-pids+=($!)
+at_exit stop_process $!
+# A minute for it to come up: a loaded machine starts slowly.
 for _ in $(seq 600); do [ -S "$work/run/$socket" ] && break; sleep 0.1; done
-[ -S "$work/run/$socket" ] || { echo "FAIL: Weston did not start"; cat "$work/weston.log"; exit 1; }
+[ -S "$work/run/$socket" ] || fail "Weston did not start: $(cat "$work/weston.log")"
 
 # The headless pictures of the three screens, scaled as the looks are.
 sed "s|INTRO|$work/intro.png|; s|MENU|$work/menu.png|; s|GAME|$work/game.png|" >"$work/shots.script" <<'EOF2'
@@ -93,7 +81,7 @@ mkdir -p "$work/home"
     SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$pelloid"
 ) >"$work/game.log" 2>&1 &
 game=$!
-pids+=($game)
+at_exit stop_process "$game"
 
 x() { DISPLAY="$display" "$@"; }
 failures=0
@@ -114,7 +102,7 @@ keep() {
 }
 
 alive() {
-  kill -0 "$game" 2>/dev/null || { echo "FAIL: the game ended"; cat "$work/game.log"; exit 1; }
+  kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")"
 }
 
 # The screen the full-screen picture looks most like: intro, menu or game.

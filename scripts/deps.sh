@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages one use of Pelloid needs, each level with those before it
-# (build leaves out play's SoundFonts). Skips what is already installed; uses sudo when not
-# run as root.
-#   scripts/deps.sh play      building the game and its data set, and playing (scripts/run.sh)
-#   scripts/deps.sh build     all the release build needs (scripts/build.sh release, tests and
-#                             benchmarks included) but the SoundFonts
-#   scripts/deps.sh test      + the SoundFonts, the tests, sanitizers, fuzzers, formatting
-#                             check, micro benchmarks, the real program's checks and the
-#                             cross-built replays (scripts/test.sh)
-#   scripts/deps.sh cross     Debian's cross compilers for i386, arm64 and s390x, qemu-user and
-#                             those architectures known to apt, for zlib1g-dev of each
-#                             (scripts/test-cross.sh); part of test
-#   scripts/deps.sh package   + building and checking the .deb (scripts/package.sh, test-deb.sh)
-#   scripts/deps.sh bench     + the window bench and the games it is measured beside
-#                             (scripts/bench-window.sh)
-#   scripts/deps.sh wayland   + Weston, Xvfb, xdotool and ImageMagick for the native Wayland
-#                             check (scripts/check-wayland.sh)
+# Installs the Debian packages one use of Pelloid needs, skipping those already installed, with
+# sudo when not run as root. The guides name the levels; this usage is where they are told.
+#   scripts/deps.sh [LEVEL] [--list]   (LEVEL: play unless given; --list prints the level's
+#                                      packages, one a line, and installs nothing)
+#   play     building and playing: compilers, CMake, Ninja, SDL2, X11, FluidSynth, FreeType,
+#            the DejaVu fonts, zlib and two General MIDI SoundFonts (scripts/run.sh,
+#            scripts/build.sh play, installing with cmake --install)
+#   build    play's packages but the SoundFonts, with GoogleTest, Google Benchmark, Python 3,
+#            ccache and git: the release build with its tests and benchmarks
+#            (scripts/build.sh release)
+#   test     play, build and cross, with clang and its sanitizer and libFuzzer runtimes,
+#            clang-format, clang-tidy, the fluidsynth command, sox, Xvfb and its fonts,
+#            xdotool, Weston, ImageMagick, dpkg-dev, file and lintian: the test command
+#            (scripts/test.sh)
+#   cross    Debian's cross compilers for i386, arm64 and s390x and qemu-user-static, and those
+#            three architectures added to dpkg (dpkg --add-architecture) so that apt can
+#            download their zlib1g-dev (scripts/test-cross.sh); nothing of those
+#            architectures is installed
+#   package  play, with dpkg-dev, file, lintian, Xvfb and its fonts and xdotool: building,
+#            checking and trying the .deb (scripts/package.sh, scripts/test-deb.sh)
+#   bench    play and build, with Xvfb and its fonts, xdotool, ImageMagick and the games the
+#            window bench measures beside Pelloid, lbreakout2 and lbreakouthd
+#            (scripts/bench-window.sh)
+#   wayland  play, with Weston, Xvfb, xdotool and ImageMagick: the native Wayland check and
+#            bench (scripts/check-wayland.sh, scripts/bench-wayland.sh)
 set -euo pipefail
-level="${1:-play}"
+level=play
+list=0
+for arg in "$@"; do
+  case "$arg" in
+    --list) list=1 ;;
+    -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) level="$arg" ;;
+  esac
+done
 
 # Compiling the game and writing its data set; the SoundFonts are only heard.
 compile=(
@@ -44,8 +60,8 @@ test=(
 # scripts/test-cross.sh as a package file, never installed.
 cross=(g++-i686-linux-gnu g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user-static)
 cross_arches=(i386 arm64 s390x)
-package=(dpkg-dev file lintian xvfb xfonts-base)
-bench=(xvfb xfonts-base xdotool imagemagick python3 lbreakout2 lbreakouthd)
+package=(dpkg-dev file lintian xvfb xfonts-base xdotool)
+bench=(xvfb xfonts-base xdotool imagemagick lbreakout2 lbreakouthd)
 wayland=(weston xvfb xdotool imagemagick)
 
 case "$level" in
@@ -53,11 +69,15 @@ case "$level" in
   build) packages=("${build[@]}") ;;
   test) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}") ;;
   cross) packages=("${cross[@]}") ;;
-  package) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}" "${package[@]}") ;;
-  bench) packages=("${play[@]}" "${build[@]}" "${test[@]}" "${cross[@]}" "${bench[@]}") ;;
+  package) packages=("${play[@]}" "${package[@]}") ;;
+  bench) packages=("${play[@]}" "${build[@]}" "${bench[@]}") ;;
   wayland) packages=("${play[@]}" "${wayland[@]}") ;;
-  *) echo "usage: scripts/deps.sh play|build|test|cross|package|bench|wayland" >&2; exit 2 ;;
+  *) echo "usage: scripts/deps.sh [play|build|test|cross|package|bench|wayland] [--list] (--help tells more)" >&2; exit 2 ;;
 esac
+if [ "$list" = 1 ]; then
+  printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'
+  exit 0
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then

@@ -10,6 +10,7 @@
 # at once, so that it is replayed from then on: commit it with the fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 mode="${1:-runs}"
 amount="${2:-20000}"
 ./scripts/build.sh fuzz --target fuzzers >/dev/null
@@ -67,7 +68,7 @@ fi
 
 # One target's run; its report (a line, or the failure and the inputs kept) goes to
 # build/fuzz/NAME.report for the caller to show when the run ends.
-fuzzOne() { # target
+fuzz_one() { # target
   local target="$1" name
   name=$(basename "$target")
   case "$name" in
@@ -117,21 +118,18 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 jobs=$(nproc)
-running=0
 status=0
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
-  rm -f "build/fuzz/$(basename "$target").report"
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || status=1
-    running=$((running - 1))
+  name=$(basename "$target")
+  rm -f "build/fuzz/$name.report"
+  if [ ${#job_pids[@]} -ge "$jobs" ]; then
+    job_wait_any || status=1
   fi
-  fuzzOne "$target" &
-  running=$((running + 1))
+  job_start "$name" "build/fuzz/$name.job.log" fuzz_one "$target"
 done
-while [ "$running" -gt 0 ]; do
-  wait -n || status=1
-  running=$((running - 1))
+while [ ${#job_pids[@]} -gt 0 ]; do
+  job_wait_any || status=1
 done
 cat build/fuzz/fuzz_*.report
 exit $status

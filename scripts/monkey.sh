@@ -4,18 +4,18 @@
 # read back.   scripts/monkey.sh [FRAMES (default 1000000)] [SEED (default 1997)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 frames="${1:-1000000}"
 seed="${2:-1997}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+sanitizer_settings
 [ -x build/asan/pelloid-headless ] || ./scripts/build.sh asan --target pelloid-headless data >/dev/null
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+at_exit rm -rf "$dir"
 cp -r build/asan/data "$dir/data"
 printf 'monkey %s %s\n' "$seed" "$frames" | build/asan/pelloid-headless --data "$dir/data" --script -
-[ "$(stat -c %s "$dir/data/score.dat")" = 660 ] || { echo "score.dat is not 660 bytes"; exit 1; }
-[ "$(stat -c %s "$dir/data/default.bds")" = 20000 ] || { echo "default.bds is not 20000 bytes"; exit 1; }
+[ "$(stat -c %s "$dir/data/score.dat")" = 660 ] || fail "score.dat is not 660 bytes"
+[ "$(stat -c %s "$dir/data/default.bds")" = 20000 ] || fail "default.bds is not 20000 bytes"
 printf 'run 2\ndump %s/after.json\n' "$dir" | build/asan/pelloid-headless --data "$dir/data" --script -
 [ "$(grep -o '"score":[0-9]*' "$dir/after.json" | wc -l)" -ge 15 ] ||
-  { echo "the score table did not read back"; exit 1; }
+  fail "the score table did not read back"
 echo "monkey: $frames frames, seed $seed: clean"

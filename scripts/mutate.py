@@ -403,7 +403,8 @@ class Runner:
         cmd = ["ctest", "--test-dir", str(self.build_dir), f"-j{self.args.jobs}",
                "--stop-on-failure", "--timeout", str(self.args.test_timeout)]
         if not self.args.golden:
-            cmd += ["-E", "^golden_replays$"]
+            # The golden replays and the kept demos pin whatever the code does.
+            cmd += ["-E", "^golden_(replays|demos)$"]
         return cmd + extra
 
     def run_tests(self, order=None):
@@ -496,7 +497,10 @@ def main():
     ap.add_argument("--seed", type=int, default=1, help="seed for --sample (default 1)")
     ap.add_argument("--max", type=int, help="stop after N mutants")
     ap.add_argument("--list", action="store_true", help="list the mutants and run nothing")
-    ap.add_argument("--build-dir", default="build/release", help="default build/release")
+    ap.add_argument("--build-dir", default="build/release",
+                    help="a configured build directory (default build/release, as "
+                    "scripts/build.sh release leaves it); only the test programs and "
+                    "pelloid-headless are built in it")
     ap.add_argument("--results", help="survivors file (default <build-dir>/../mutate/"
                     "survivors.txt)")
     ap.add_argument("--jobs", type=int, default=2, help="build and ctest jobs (default 2)")
@@ -505,8 +509,9 @@ def main():
                     "(default 120)")
     ap.add_argument("--build-timeout", type=int, default=600)
     ap.add_argument("--golden", action="store_true",
-                    help="also run the golden replays (they pin whatever the code does, so they "
-                    "are left out by default: a mutant only they catch has no rule test)")
+                    help="also run the golden replays and the kept demos (they pin whatever the "
+                    "code does, so they are left out by default: a mutant only they catch has no "
+                    "rule test)")
     ap.add_argument("--plain-ctest", action="store_true",
                     help="run the whole ctest suite for each mutant instead of the test "
                     "programs first")

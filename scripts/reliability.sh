@@ -5,27 +5,16 @@
 #   scripts/reliability.sh [MONKEY_FRAMES] [FUZZ_RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 monkey_frames="${1:-200000}"
 fuzz_runs="${2:-20000}"
 jobs=$(nproc)
+sanitizer_settings
 
-step() {
-  local name="$1"
-  shift
-  local start
-  start=$(date +%s)
-  echo "== $name"
-  "$@"
-  echo "== $name: $(( $(date +%s) - start )) s"
-}
-
-# UBSan findings fail; TSan's reports from inside libgomp (FluidSynth's OpenMP) are not ours.
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp"
-
+# The steps are functions whose status step tests, where bash ignores errexit: each command
+# that may fail ends the function itself.
 asan_tests() {
-  ./scripts/build.sh asan >/dev/null
+  ./scripts/build.sh asan >/dev/null || return
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 }
 
@@ -39,36 +28,36 @@ monkey() {
 long_run() {
   local dir
   dir=$(mktemp -d)
-  cp -r build/asan/data "$dir/data"
+  at_exit rm -rf "$dir"
+  cp -r build/asan/data "$dir/data" || return
   printf 'run 5\nkey SPACE\nuntil menu 2000\nmouse 320 300\nclick left\nautopilot on\nuntil scores|menu 3000000\ndump %s/end.json\n' "$dir" |
-    build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script -
+    build/asan/pelloid-headless --data "$dir/data" --clock 4242 --script - || return
   python3 -c 'import json, sys; d = json.load(open(sys.argv[1]))
 print("ended at frame %d, boards finished: %d" % (d["frame"], d["boardIndex"]))' "$dir/end.json"
-  rm -rf "$dir"
 }
 
 # The audio tests read the release build's data set: writing another one under TSan would
 # take longer than the tests.
 tsan_audio() {
-  [ -f build/release/data/.generated ] || ./scripts/build.sh release --target data >/dev/null
-  ./scripts/build.sh tsan --target test_audio >/dev/null
+  [ -f build/release/data/.generated ] || ./scripts/build.sh release --target data >/dev/null ||
+    return
+  ./scripts/build.sh tsan --target test_audio >/dev/null || return
   ctest --test-dir build/tsan --output-on-failure -L audio -j"$jobs"
 }
 
 # The monkey and the autopilot each run on one processor, so they run side by side; both
 # report when both have ended, and either failing fails the step.
 monkey_and_long_run() {
-  local logs status=0
+  local logs run status=0
   logs=$(mktemp -d)
+  at_exit rm -rf "$logs"
   for run in monkey long_run; do
-    (rc=0; "$run" >"$logs/$run" 2>&1 || rc=$?; echo $rc >"$logs/$run.rc") &
+    job_start "$run" "$logs/$run.log" "$run"
   done
-  wait
   for run in monkey long_run; do
-    cat "$logs/$run"
-    [ "$(cat "$logs/$run.rc")" = 0 ] || { echo "$run failed"; status=1; }
+    job_wait "$run" || { status=$?; echo "$run failed"; }
+    cat "$logs/$run.log"
   done
-  rm -rf "$logs"
   return $status
 }
 

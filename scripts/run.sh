@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building and playing need, builds the game and its data set (not the tests or
-# benchmarks: scripts/build.sh release turns them back on) and starts the game in its data
-# directory.
+# Installs what building and playing need (scripts/deps.sh play), builds the game, its data set
+# and pelloid-headless without the tests and benchmarks (scripts/build.sh play, in build/play)
+# and starts the game in its data directory. Arguments go to the game (pelloid --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh play
-cmake --preset release -DPELLOID_TESTS=OFF -DPELLOID_BENCH=OFF >/dev/null
-cmake --build --preset release -j"$(nproc)" --target pelloid data
-cd build/release/data
+./scripts/build.sh play
+cd build/play/data
 exec ../pelloid "$@"

@@ -7,11 +7,12 @@
 #   scripts/screenshots.sh [OUT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 out=$(mkdir -p "${1:-build/screenshots}" && cd "${1:-build/screenshots}" && pwd)
 runner=build/release/pelloid-headless
 [ -x "$runner" ] || ./scripts/build.sh release --target pelloid-headless data >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+at_exit rm -rf "$work"
 
 shoot() { # script text
   rm -rf "$work/data"

@@ -11,6 +11,7 @@
 # Needs scripts/deps.sh cross; fails naming each check that differs on each architecture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 root=$PWD
 
 unit=0
@@ -31,8 +32,8 @@ toolchain() {
     *) echo "unknown architecture $1 (i386, arm64, s390x)" >&2; exit 2 ;;
   esac
 }
-# crossSetting ARCH NAME: the PELLOID_CROSS_NAME the architecture's toolchain file sets.
-crossSetting() {
+# cross_setting ARCH NAME: the PELLOID_CROSS_NAME the architecture's toolchain file sets.
+cross_setting() {
   sed -n "s/^set(PELLOID_CROSS_$2 \(.*\))\$/\1/p" "$(toolchain "$1")"
 }
 
@@ -68,15 +69,15 @@ configure() {
 # The runner as the scripts call it: a program taking the runner's arguments, here the
 # cross-built binary with the architecture's C and C++ libraries, run by the processor itself
 # through the architecture's loader where it can (i386 on amd64), else by qemu-user.
-wrapRunner() {
+wrap_runner() {
   local arch="$1" dir="$root/build/cross-$1" triple loader
-  triple=$(crossSetting "$arch" TRIPLE)
-  loader=$(crossSetting "$arch" LOADER)
+  triple=$(cross_setting "$arch" TRIPLE)
+  loader=$(cross_setting "$arch" LOADER)
   if [ -n "$loader" ] && "/usr/$triple/lib/$loader" --help >/dev/null 2>&1; then
     printf '#!/bin/sh\nexec %s --library-path %s %s "$@"\n' "/usr/$triple/lib/$loader" \
       "/usr/$triple/lib" "$dir/pelloid-headless" >"$dir/run-headless"
   else
-    printf '#!/bin/sh\nexec %s -L /usr/%s %s "$@"\n' "$(crossSetting "$arch" QEMU)" "$triple" \
+    printf '#!/bin/sh\nexec %s -L /usr/%s %s "$@"\n' "$(cross_setting "$arch" QEMU)" "$triple" \
       "$dir/pelloid-headless" >"$dir/run-headless"
   fi
   chmod +x "$dir/run-headless"
@@ -85,12 +86,12 @@ wrapRunner() {
 # The end-to-end scripts that take minutes under emulation, left to --unit: the damaged data
 # set runs the game once for each way of damaging each file.
 slow=(tests/e2e/corrupt_data.sh)
-isSlow() {
+is_slow() {
   [[ " ${slow[*]} " == *" $1 "* ]]
 }
 
 # The given checks on one architecture; prints one line per failing check and its log's end.
-replayAll() {
+replay_all() {
   local arch="$1" dir="$root/build/cross-$1"
   shift
   local runner="$dir/run-headless" logs="$dir/logs" failed=0
@@ -113,51 +114,49 @@ replayAll() {
 }
 
 # The unit tests (the end-to-end ones ctest would start without the emulator are run by
-# replayAll), then the slow end-to-end scripts.
-unitAll() {
+# replay_all), then the slow end-to-end scripts.
+unit_all() {
   local arch="$1" dir="$root/build/cross-$1" failed=0
   ctest --test-dir "$dir" -j"$(nproc)" -LE e2e >"$dir/unit.log" 2>&1 ||
     { echo "$arch: unit tests failing:"; grep -E '^\s*[0-9]+ - ' "$dir/unit.log" | head -40; failed=1; }
-  replayAll "$arch" "${slow[@]}" || failed=1
+  replay_all "$arch" "${slow[@]}" || failed=1
   return $failed
 }
 
-fastChecks=(tests/golden/demos.sh tests/golden/replay.sh)
+fast_checks=(tests/golden/demos.sh tests/golden/replay.sh)
 for check in tests/e2e/*.sh; do
-  isSlow "$check" || fastChecks+=("$check")
+  is_slow "$check" || fast_checks+=("$check")
 done
+
+# One architecture's checks, with their time and verdict.
+check_arch() {
+  local arch="$1" start=$SECONDS status=0
+  rm -rf "build/cross-$arch/logs"
+  if [ $unit = 1 ]; then unit_all "$arch" || status=1; else replay_all "$arch" "${fast_checks[@]}" || status=1; fi
+  echo "$arch: $([ $status = 0 ] && echo identical to the native build || echo DIFFERS) ($((SECONDS - start)) s)"
+  return $status
+}
 
 status=0
 begin=$SECONDS
-pending=()
 for arch in "${arches[@]}"; do
   toolchain "$arch" >/dev/null
   start=$SECONDS
   sysroot "$arch"
   mkdir -p "build/cross-$arch"
   configure "$arch"
-  if [ $unit = 1 ]; then
-    cmake --build "build/cross-$arch" -j"$(nproc)" >"build/cross-$arch.build.log" 2>&1 ||
-      { tail -30 "build/cross-$arch.build.log"; exit 1; }
-  else
-    cmake --build "build/cross-$arch" -j"$(nproc)" --target pelloid-headless \
-      >"build/cross-$arch.build.log" 2>&1 || { tail -30 "build/cross-$arch.build.log"; exit 1; }
-  fi
-  wrapRunner "$arch"
+  targets=(--target pelloid-headless)
+  [ $unit = 1 ] && targets=()
+  cmake --build "build/cross-$arch" -j"$(nproc)" "${targets[@]}" >"build/cross-$arch.build.log" 2>&1 ||
+    { tail -30 "build/cross-$arch.build.log"; exit 1; }
+  wrap_runner "$arch"
   echo "$arch: built in $((SECONDS - start)) s"
   # One architecture's checks run while the next one builds: qemu runs each on one core.
-  (
-    start=$SECONDS
-    rc=0
-    rm -rf "build/cross-$arch/logs"
-    if [ $unit = 1 ]; then unitAll "$arch" || rc=1; else replayAll "$arch" "${fastChecks[@]}" || rc=1; fi
-    echo "$arch: $([ $rc = 0 ] && echo identical to the native build || echo DIFFERS) ($((SECONDS - start)) s)"
-    exit $rc
-  ) &
-  pending+=($!)
+  job_start "$arch" "build/cross-$arch.checks.log" check_arch "$arch"
 done
-for p in "${pending[@]}"; do
-  wait "$p" || status=1
+for arch in "${arches[@]}"; do
+  job_wait "$arch" || status=1
+  cat "build/cross-$arch.checks.log"
 done
 echo "cross-architecture checks: $((SECONDS - begin)) s"
 exit $status

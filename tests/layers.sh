@@ -15,10 +15,10 @@ forbid() {
         status=1
     fi
 }
-shellServices=(services/*)
+shell_services=(services/*)
 
 forbid "the services (video, audio, the small services) include no screen or game header" \
-    '"(game|screens)/' video/* audio/* "${shellServices[@]}"
+    '"(game|screens)/' video/* audio/* "${shell_services[@]}"
 # The screens and the rules see the loop and the screen machine only through services/input.h and
 # services/screen_change.h.
 forbid "the screens and the rules include nothing of the shell's top" \
@@ -29,7 +29,7 @@ forbid "audio includes nothing of video" '"video/' audio/*
 forbid "video reaches the shell only from the display set-up" \
     '"shell/' $(ls video/* | grep -v '^video/display\.cpp$')
 forbid "the small services include only each other" '"(video|audio|shell)/' \
-    "${shellServices[@]}"
+    "${shell_services[@]}"
 # The SDL backend's main is the program's entry point: it alone may call up into the shell.
 forbid "the platform includes nothing of the game" '"(game|screens|shell|services|video|audio)/' \
     $(find platform -name '*.cpp' -o -name '*.h' | grep -v '^platform/sdl/sdl_main\.cpp$')

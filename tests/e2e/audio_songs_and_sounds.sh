@@ -7,7 +7,6 @@ source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
 song() { grep -o '"song":\(null\|{[^}]*}\)' "$1" | cut -d: -f2-; }
-fail() { echo "$1"; exit 1; }
 
 cat > run.txt <<'SCRIPT'
 run 5

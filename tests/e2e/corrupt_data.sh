@@ -7,12 +7,13 @@
 # run (the default seed is fixed, so the test command sees the same files every time). A run that
 # fails keeps its damaged data set and its output in corrupt-failures/ beside the runner.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 runner="$1"
 data="$2"
 seed="${PELLOID_CORRUPT_SEED:-1}"
 [[ "$seed" =~ ^[0-9]+$ ]] || { echo "PELLOID_CORRUPT_SEED must be a number, not $seed"; exit 2; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+at_exit rm -rf "$work"
 kept="$(cd "$(dirname "$runner")" && pwd)/corrupt-failures"
 rm -rf "$kept"
 echo "garbage seed $seed (PELLOID_CORRUPT_SEED=$seed repeats it)"
@@ -96,5 +97,5 @@ for file in "$data"/*; do
     rm -rf "$dir" "$dir.log"
   done
 done
-[ "$failures" = 0 ] || { echo "$failures corrupt-data runs failed (garbage seed $seed)"; exit 1; }
+[ "$failures" = 0 ] || fail "$failures corrupt-data runs failed (garbage seed $seed)"
 echo ok

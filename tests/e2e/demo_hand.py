@@ -16,8 +16,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../bench"))
-from window_bench import FrameBuffer, PelloidHand, click, xdotool  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+from window_bench import PelloidHand, click, xdotool  # noqa: E402
+from xvfb import FrameBuffer  # noqa: E402
 
 LIMIT_S = 180  # for each step: far beyond what any machine needs
 

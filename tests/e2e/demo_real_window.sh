@@ -5,60 +5,32 @@
 # The hand: the menu, a game with clicks, the paddle under the ball until a brick breaks
 # (capsules may fall), the paddle kept away from the ball until one is lost, ESC to the menu and
 # ESC to leave; each step waits for what it must see on the screen (tests/e2e/demo_hand.py).
-# Needs Xvfb and xdotool (scripts/deps.sh installs them); skipped (77) without them.
+# Needs Xvfb and xdotool (scripts/deps.sh test installs them); skipped (77) without them.
 # PELLOID_E2E_DISPLAY picks the X display (default: one the X server finds free).
 set -euo pipefail
-runner="$(realpath "$1")"
-data="$(realpath "$2")"
+source "$(dirname "$0")/scratch.bash" "$@"
+runner="$(realpath "$runner")"
+data="$(realpath "$data")"
 pelloid="$(dirname "$runner")/pelloid"
-here="$(cd "$(dirname "$0")" && pwd)"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 # A headless-only build (as for another architecture) has no windowed game beside its runner.
 [ -x "$pelloid" ] || { echo "skipped: no windowed game beside the runner"; exit 77; }
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # A display of its own (the X server picks a free one unless PELLOID_E2E_DISPLAY names it),
 # its screen mapped to a file for the hand to look at.
 mkdir "$work/fb"
-if [ -n "${PELLOID_E2E_DISPLAY:-}" ]; then
-  Xvfb "$PELLOID_E2E_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -fbdir "$work/fb" >/dev/null 2>&1 &
-  echo "${PELLOID_E2E_DISPLAY#:}" >"$work/display"
-else
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -fbdir "$work/fb" 3>"$work/display" >/dev/null 2>&1 &
-fi
-xvfb_pid=$!
-# Until the server answers (a busy machine starts it slowly); the limit only stops a server
-# that never comes.
-for _ in $(seq 600); do
-  [ -s "$work/display" ] && [ -s "$work/fb/Xvfb_screen0" ] &&
-    DISPLAY=":$(cat "$work/display")" xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "FAIL: Xvfb did not start"; exit 1; }
-  sleep 0.1
-done
-display=":$(cat "$work/display")"
-DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 ||
-  { echo "FAIL: Xvfb did not answer within a minute"; exit 1; }
+xvfb_start 1280x1024x24 ${PELLOID_E2E_DISPLAY:+--display "$PELLOID_E2E_DISPLAY"} -fbdir "$work/fb"
+display="$xvfb_display"
 
 # The game plays from a copy of the data set, with no high-score file, as a player's own.
-cp -r "$data" "$work/data"
 rm -f "$work/data/score.dat"
 mkdir -p "$work/home/run"
 chmod 700 "$work/home/run"
 export DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run"
 export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
-# Under AddressSanitizer the window's libraries (libdbus, Mesa) leave about a kilobyte that the
-# leak checker would report at exit; the game's own leaks are checked by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+window_sanitizer_settings
 
 cd "$work/data"
 python3 "$here/demo_hand.py" "$pelloid" "$work/real.demo" "$display" "$work/fb" 10 \
@@ -103,6 +75,7 @@ grep -q "matches the recording" "$work/play.log" ||
 # ESC stops a replay in the window.
 "$pelloid" --play "$work/real.demo" >"$work/stop.log" 2>&1 &
 game_pid=$!
+at_exit stop_process "$game_pid"
 # Until the window has the keyboard (a busy machine starts slowly), ESC may go elsewhere: it is
 # pressed until the replay stops.
 for _ in $(seq 360); do
@@ -111,6 +84,5 @@ for _ in $(seq 360); do
   sleep 0.5
 done
 wait "$game_pid"
-game_pid=""
 grep -q "stopped at frame" "$work/stop.log" || { echo "FAIL: ESC did not stop --play"; cat "$work/stop.log"; exit 1; }
 echo ok

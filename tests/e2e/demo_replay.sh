@@ -8,10 +8,6 @@ source "$(dirname "$0")/scratch.bash" "$@"
 rm -f "$work/data/score.dat"
 mkdir "$work/tmp"
 export TMPDIR="$work/tmp"
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 files() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
 
 cat >"$work/play.script" <<END

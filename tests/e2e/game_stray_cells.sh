@@ -10,10 +10,6 @@ set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 # Board 1: row 10 all 23. Board 2: one ordinary brick, so the game is still on when it starts.
 python3 - data/default.bds <<'PY'

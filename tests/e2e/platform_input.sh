@@ -7,8 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
-field() { grep -o "\"$2\":[^,}]*" "$1" | head -1 | cut -d: -f2-; }
-fail() { echo "$*"; exit 1; }
 
 "$runner" --data "$work/data" --script - <<'SCRIPT'
 run 20

@@ -7,7 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
-fail() { echo "$*"; exit 1; }
 put() { # board column row kind: the expected file gets that cell
   printf "\\x$(printf %02x "$4")" |
     dd of=expected.bds bs=1 seek=$((400 * $1 + $2 + 20 * $3)) conv=notrunc status=none

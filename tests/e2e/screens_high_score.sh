@@ -7,8 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/scratch.bash" "$@"
 cd "$work"
 
-fail() { echo "$*"; exit 1; }
-field() { grep -o "\"$2\":[^,}]*" "$1" | head -1 | cut -d: -f2-; }
 
 # One record: the name, its terminator, the field filled up with a leftover byte, the score.
 record() { # name fill score

@@ -38,8 +38,8 @@ EOF
 
 check_full_picture() { # file, what
     read -r colours brightness < <(measure "$1")
-    [ "$colours" -ge 64 ] || { echo "$2: only $colours colours"; exit 1; }
-    [ "$brightness" -ge 8 ] || { echo "$2: too dark ($brightness)"; exit 1; }
+    [ "$colours" -ge 64 ] || fail "$2: only $colours colours"
+    [ "$brightness" -ge 8 ] || fail "$2: too dark ($brightness)"
 }
 
 for refresh in 60 100; do
@@ -47,7 +47,7 @@ for refresh in 60 100; do
         "screenshot menu-$refresh.png" 'mouse 320 300' 'click left' 'run 40' \
         "screenshot game-$refresh.png" 'dump game.json' |
         "$runner" --data "$work/data" --refresh "$refresh" --script -
-    grep -q '"screen":"game"' game.json || { echo "no game at $refresh Hz: $(cat game.json)"; exit 1; }
+    grep -q '"screen":"game"' game.json || fail "no game at $refresh Hz: $(cat game.json)"
     for screen in intro menu game; do
         check_full_picture "$screen-$refresh.png" "$screen at $refresh Hz"
     done

@@ -31,13 +31,13 @@ check() { # NAME PROBLEM: the bank's state is set up by the caller
   set -e
   [ "$code" = 1 ] || { echo "$name: exit code $code, wanted 1"; cat err.txt; exit 1; }
   [ -e menu.json ] || { echo "$name: the game ended before the menu"; cat err.txt; exit 1; }
-  [ ! -e game.json ] || { echo "$name: a game ran without its sprites"; exit 1; }
+  [ ! -e game.json ] || fail "$name: a game ran without its sprites"
   [ "$(grep -c '^message box:' err.txt)" = 1 ] ||
-    { echo "$name: wanted one message box: $(cat err.txt)"; exit 1; }
+    fail "$name: wanted one message box: $(cat err.txt)"
   grep -qF "message box: Pelloid: The sprite bank \"mball2.sbk\" $problem" err.txt ||
-    { echo "$name: the message does not say the bank $problem: $(cat err.txt)"; exit 1; }
+    fail "$name: the message does not say the bank $problem: $(cat err.txt)"
   grep -A1 -F 'It was looked for in the folder' err.txt | grep -qxF "$folder" ||
-    { echo "$name: the message does not name the folder $folder: $(cat err.txt)"; exit 1; }
+    fail "$name: the message does not name the folder $folder: $(cat err.txt)"
 }
 
 rm "$bank"
@@ -54,5 +54,5 @@ cp whole.sbk "$bank"
 rm "$work/data/mbbkgrnd.pcx" "$work/data"/*.wav
 printf '%s' "$script" | "$runner" --data "$work/data" --script - 2>err.txt
 [ -e game.json ] && ! grep -q '^message box:' err.txt ||
-  { echo "missing picture and sounds: the game did not play on quietly: $(cat err.txt)"; exit 1; }
+  fail "missing picture and sounds: the game did not play on quietly: $(cat err.txt)"
 echo ok

@@ -5,15 +5,19 @@
 # (scripts/update-golden.sh) each NAME.demo is recorded anew from NAME.demo-script (a runner
 # script, start clock 4242, a fresh copy of the data set without a high-score file) instead of
 # being checked.
-#   demos.sh RUNNER DATA [--rewrite]
+#   tests/golden/demos.sh RUNNER DATA [--rewrite] [NAME...]   (every NAME.demo, or only those named)
 set -euo pipefail
 source "$(dirname "$0")/../e2e/scratch.bash" "$@"
 source "$(dirname "$0")/rewrite.bash"
 golden="$(cd "$(dirname "$0")" && pwd)"
+for name in "${names[@]}"; do
+  [ -f "$golden/$name.demo-script" ] || fail "no kept demo $golden/$name.demo-script"
+done
 
 failures=0
 for script in "$golden"/*.demo-script; do
   name=$(basename "$script" .demo-script)
+  picked "$name" || continue
   if [ $rewrite = 1 ]; then
     rm -rf "$work/data"
     cp -r "$data" "$work/data"

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Golden replays: scripted runs whose final dump and screenshot must not change (see
 # tests/golden/README.md).
-#   replay.sh RUNNER DATA [--rewrite]   --rewrite: write the expectations instead of checking
+#   tests/golden/replay.sh RUNNER DATA [--rewrite] [NAME...]   --rewrite: write the expectations
+#   instead of checking them; NAME...: only those replays
 set -euo pipefail
 source "$(dirname "$0")/../e2e/scratch.bash" "$@"
 source "$(dirname "$0")/rewrite.bash"
 golden="$(cd "$(dirname "$0")" && pwd)"
+for name in "${names[@]}"; do
+  [ -f "$golden/$name.script" ] || fail "no golden replay $golden/$name.script"
+done
 # A failed replay's pictures are kept beside the runner, in its build folder: each build (the
 # native one, each other architecture's, the sanitizers') keeps its own, and a run empties only
 # its own.
@@ -35,6 +39,7 @@ keep_pictures() { # name
 failures=0
 for script in "$golden"/*.script; do
   name=$(basename "$script" .script)
+  picked "$name" || continue
   rm -rf "$work/data"
   cp -r "$data" "$work/data"
   rm -f "$work/data/score.dat"

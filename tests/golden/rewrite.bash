@@ -1,15 +1,19 @@
-# Sourced by the golden checks: whether this run writes the expectations instead of checking
-# them. Only scripts/update-golden.sh asks for it, with --rewrite after the runner and the data
-# set; nothing in the environment can turn a check into a rewrite, and a continuous-integration
-# run (CI set) refuses it, since a rewrite passes whatever the game did.
+# Sourced by the golden checks after scratch.bash: whether this run writes the expectations
+# instead of checking them. Only scripts/update-golden.sh asks for it, with --rewrite among the
+# arguments after the runner and the data set (the others name the replays or demos to take);
+# nothing in the environment can turn a check into a rewrite, and a continuous-integration run
+# (CI set) refuses it, since a rewrite passes whatever the game did.
 rewrite=0
-if [ "${3:-}" = --rewrite ]; then
-  if [ -n "${CI:-}" ]; then
-    echo "FAIL: the golden expectations are never rewritten under CI (CI=$CI)"
-    exit 1
-  fi
-  rewrite=1
-elif [ -n "${3:-}" ]; then
-  echo "FAIL: unknown argument $3 (only --rewrite)"
-  exit 2
+chosen=()
+for arg in "${names[@]}"; do
+  case "$arg" in
+    --rewrite) rewrite=1 ;;
+    -*) echo "FAIL: unknown argument $arg (only --rewrite and names)"; exit 2 ;;
+    *) chosen+=("$arg") ;;
+  esac
+done
+names=("${chosen[@]}")
+if [ $rewrite = 1 ] && [ -n "${CI:-}" ]; then
+  echo "FAIL: the golden expectations are never rewritten under CI (CI=$CI)"
+  exit 1
 fi

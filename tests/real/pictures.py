@@ -31,9 +31,9 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 sys.path.insert(0, os.path.join(HERE, "..", "golden"))
-from window_bench import FrameBuffer  # noqa: E402  (the Xvfb frame-buffer reader)
+from xvfb import FrameBuffer, start_xvfb, stop  # noqa: E402  (private X servers)
 from picture_diff import read_png, write_png  # noqa: E402  (the headless screenshots' PNGs)
 
 # The frames held: the menu's colours flowing, the ball flying among 15 sparks, the game paused
@@ -251,27 +251,6 @@ class Run(threading.Thread):
                                  (sw, sh, self.path))
 
 
-def start_xvfb(screen, fbdir):
-    """A private X server of one screen whose frame buffer is a file in fbdir."""
-    reader, writer = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp", "-fbdir",
-                               fbdir, "-screen", "0", "%dx%dx24" % screen],
-                              pass_fds=(writer,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(writer)
-    # The server writes its number, then a newline; it must find the pipe open for both.
-    number = b""
-    while not number.endswith(b"\n"):
-        got = os.read(reader, 32)
-        if not got:
-            break
-        number += got
-    os.close(reader)
-    if not number.strip():
-        raise RuntimeError("Xvfb did not start")
-    return ":" + number.decode().strip(), server
-
-
 def fresh_data_set(data, work):
     """A copy of the data set in WORK without a high-score file, as a new player has it, for
     recording the demos the real game replays."""
@@ -322,8 +301,7 @@ def main():
             r.join()
     finally:
         for server in servers:
-            server.terminate()
-            server.wait()
+            stop(server)
     failures = [f for r in runs for f in r.failures]
     for f in failures:
         print("FAIL: " + f)

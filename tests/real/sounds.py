@@ -38,7 +38,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from pictures import fresh_data_set, start_xvfb  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+from pictures import fresh_data_set  # noqa: E402
+from xvfb import start_xvfb, stop  # noqa: E402  (private X servers)
 
 RATE = 48000
 HOLD = 515  # the picture held once the lost ball's sounds have ended
@@ -107,8 +109,7 @@ def capture(pelloid, work, demo, name, options=()):
                 game.kill()
         game.wait()
     finally:
-        server.terminate()
-        server.wait()
+        stop(server)
     if "holding frame" not in log:
         raise RuntimeError("the replay never reached frame %d:\n%s" % (HOLD, log))
     samples = array.array("f")

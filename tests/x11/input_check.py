@@ -7,6 +7,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from xvfb import start_xvfb, stop  # noqa: E402  (private X servers)
+
 WIDTH, HEIGHT = 1280, 1024
 
 
@@ -53,7 +56,8 @@ def region(rows, x, y, w, h):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pelloid", required=True)
-    parser.add_argument("--display", default=":53")
+    parser.add_argument("--display", default=None,
+                        help="the X display to start Xvfb on (default: one it finds free)")
     parser.add_argument("--out", default=None)
     args = parser.parse_args()
     pelloid = os.path.abspath(args.pelloid)
@@ -64,8 +68,7 @@ def main():
     runtime = os.path.join(work, "runtime")
     os.mkdir(runtime, 0o700)
 
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    display, xvfb = start_xvfb((WIDTH, HEIGHT), display=args.display)
     game = None
     failures = []
 
@@ -75,8 +78,7 @@ def main():
             failures.append(what)
 
     try:
-        time.sleep(1)
-        screen = Screen(args.display, out)
+        screen = Screen(display, out)
         env = dict(screen.env, SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=runtime)
         game = subprocess.Popen([pelloid], cwd=os.path.join(work, "data"), env=env)
         time.sleep(3)
@@ -124,8 +126,7 @@ def main():
         if game is not None:
             game.terminate()
             game.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        stop(xvfb)
         shutil.rmtree(work, ignore_errors=True)
     print(f"screenshots in {out}")
     return 1 if failures else 0
