@@ -48,7 +48,7 @@ class Repository:
                       "pelloid-assetgen": self.read("tools/assetgen/main.cpp")}
         # What reads the variables: every source but this check, which names wrong ones.
         self.code = "\n".join(self.read(f) for f in self.files
-                              if f.endswith((".cpp", ".h", ".sh", ".py", ".bash", ".txt", ".json"))
+                              if f.endswith((".cpp", ".h", ".sh", ".py", ".bash", ".txt", ".json", ".cmake"))
                               and f != "tests/guides.py")
         self.presets = set(re.findall(r'"name": "([a-z]+)"', self.read("CMakePresets.json")))
         self.levels = set(re.findall(r"^  ([a-z]+)\) packages=", self.read("scripts/deps.sh"),
