@@ -421,6 +421,7 @@ def environment(args, home):
         "DISPLAY": args.display,
         "HOME": home,
         "XDG_RUNTIME_DIR": os.path.join(home, "run"),
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
         "XDG_DATA_HOME": os.path.join(home, "data"),
         "XDG_CONFIG_HOME": os.path.join(home, "config"),
         "SDL_AUDIODRIVER": "dummy",

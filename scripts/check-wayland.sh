@@ -77,7 +77,7 @@ rm -f "$work/data/score.dat"
 mkdir -p "$work/home"
 (
   cd "$work/data"
-  exec env -u DISPLAY HOME="$work/home" XDG_RUNTIME_DIR="$work/run" WAYLAND_DISPLAY="$socket" \
+  exec env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/run" WAYLAND_DISPLAY="$socket" \
     SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$pelloid"
 ) >"$work/game.log" 2>&1 &
 game=$!

@@ -32,7 +32,7 @@ xvfb_start 1024x768x24
 # runtime directory that keeps its single-instance lock apart from any other copy.
 start_game() {
   (cd "$home" && game_comes_up 60 "$work/game.log" "$home/.local/share/pelloid/score.dat" \
-    env HOME="$home" XDG_DATA_HOME= XDG_RUNTIME_DIR="$home/run" "$root/usr/games/pelloid")
+    env HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_RUNTIME_DIR="$home/run" "$root/usr/games/pelloid")
 }
 
 start_game

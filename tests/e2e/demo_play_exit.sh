@@ -25,7 +25,7 @@ xvfb_start 1024x768x24
 mkdir -m 700 run
 window_sanitizer_settings
 set +e
-(cd data && DISPLAY="$xvfb_display" HOME="$work" XDG_RUNTIME_DIR="$work/run" \
+(cd data && DISPLAY="$xvfb_display" HOME="$work" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" \
   XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy timeout 120 "$pelloid" --play "$work/cut.demo.part") \
   >play.out 2>play.err
 code=$?

@@ -29,7 +29,7 @@ rm -f "$work/data/score.dat"
 mkdir -p "$work/home/run"
 chmod 700 "$work/home/run"
 export DISPLAY="$display" HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run"
-export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" SDL_AUDIODRIVER=dummy
 window_sanitizer_settings
 
 cd "$work/data"
