@@ -57,7 +57,7 @@ void setUpPlay(int balls, int sparks) {
     boardIndex = 0;
     resetBoard();
     startLevel();
-    lives = 3;
+    session.lives = 3;
     for (int i = 0; i < balls; ++i) {
         if (i > 0) {
             newBall();

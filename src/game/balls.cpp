@@ -306,7 +306,7 @@ int probeBrick(int px, int py) {
         }
     }
     if (hitBrick(column, row) != 0) {
-        score += 2 * ball.speed;
+        session.score += 2 * ball.speed;
     }
     return 1;
 }

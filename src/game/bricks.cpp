@@ -263,7 +263,7 @@ void processPendingExplosions() {
             const CellEntry entry = *explosionQueue.current;
             if (entry.active == 1 && cellExploding[entry.column + GRID_COLUMNS * entry.row] == 0) {
                 startBrickExplosion(entry.column, entry.row);
-                score += EXPLOSION_POINTS;
+                session.score += EXPLOSION_POINTS;
                 const int dx = randomBelow(5) - 2;
                 trySpawnCapsule(entry.column, entry.row, dx, -2);
             }
@@ -332,7 +332,7 @@ void detonateExplosiveBricks() {
     for (int column = 0; column < GRID_COLUMNS; ++column) {
         for (int row = 0; row < GRID_ROWS; ++row) {
             if (cell(column, row) == BRICK_EXPLOSIVE && hitBrick(column, row) == 1) {
-                score += EXPLOSION_POINTS;
+                session.score += EXPLOSION_POINTS;
             }
         }
     }

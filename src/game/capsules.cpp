@@ -151,7 +151,7 @@ void updateCapsules() {
         } else if (rectsOverlap(paddleHitX - paddleWidth / 2 + 5, paddleHitY,
                                 paddleHitX + paddleWidth / 2 - 5, paddleHitY + PADDLE_BAND,
                                 capsule.x, capsule.y, capsule.x + w, capsule.y + h)) {
-            score += 100;
+            session.score += 100;
             applyCapsule();
             removeCapsule();
         }
@@ -179,8 +179,8 @@ void applyCapsule() {
     switch (capsule.kind) {
     case CAPSULE_EXTRA_LIFE:
         playSound(SOUND_FANFARE, 0, pan, 0);
-        ++lives;
-        scoreShown = SCORE_REDRAW;
+        ++session.lives;
+        session.scoreShown = SCORE_REDRAW;
         gunsOn = 0;
         catchOn = 0;
         throughOn = 0;

@@ -23,9 +23,7 @@
 #include "video/present.h"
 #include "video/sprites.h"
 
-std::int32_t score = 0;
-std::int32_t lives = START_LIVES;
-std::int32_t paused = 0;
+Session session;
 std::uint32_t paletteCycleTime = 0;
 
 namespace {
@@ -155,13 +153,17 @@ void takeMouseClick() {
 }
 
 void togglePause() {
-    paused = paused == 1 ? 0 : 1;
+    session.paused = session.paused == 1 ? 0 : 1;
     fadePalette(1, 10, 0, 255, FADE_OUT);
     paintCurrentScreen();
     fadePalette(1, 10, 0, 255, FADE_IN);
 }
 
 } // namespace
+
+void resetSession() {
+    session = Session{};
+}
 
 namespace game {
 
@@ -178,12 +180,7 @@ void enter() {
     for (const SlotFile& sound : GAME_SOUNDS) {
         loadSound(sound.slot, sound.fileName);
     }
-    paused = 0;
-    scoreShown = SCORE_REDRAW;
-    score = 0;
-    lives = START_LIVES;
-    paddleFrame = 0;
-    paddleFrameTime = 0;
+    resetSession();
     boardIndex = 0;
     resetBoard();
     startLevel();
@@ -198,7 +195,7 @@ void paint() {
     copyWholeSurface(display.backgroundSurface, display.pictureSurface);
     drawScorePanel();
     drawBrickGrid(0);
-    if (paused == 1) {
+    if (session.paused == 1) {
         drawTextCentred(SCREEN_CENTRE_X, 240, "PAUSED");
     }
     copyWholeSurface(display.frontSurface, display.backgroundSurface);
@@ -209,7 +206,7 @@ void paint() {
 
 // See NOT-BUGS.md, "Frames, not seconds".
 void frame() {
-    if (paused == 1) {
+    if (session.paused == 1) {
         rotatePalette(PAUSED_CYCLE_MS);
         return;
     }
@@ -249,7 +246,7 @@ void frame() {
 // See NOT-BUGS.md, "Debug keys in the game".
 void onKey(int virtualKey) {
     const int key = virtualKey & 0xFF;
-    if (paused == 1) {
+    if (session.paused == 1) {
         togglePause(); // any key resumes
         return;
     }

@@ -4,14 +4,30 @@
 
 // The play field's walls are in data/data_layout.h, which the play field picture is painted by.
 #include "data/data_layout.h"
+#include "game/level.h"
 
 #include <cstdint>
 
 constexpr int START_LIVES = 3;
 
-extern std::int32_t score;
-extern std::int32_t lives;
-extern std::int32_t paused;
+// What one game keeps from its first board to its last, and a new game starts afresh: the
+// score and what the panel shows of it, the lives, the pause, and the paddle's animation (it runs
+// on from one level into the next).
+struct Session {
+    std::int32_t score = 0;
+    std::int32_t lives = START_LIVES;
+    std::int32_t paused = 0;
+    // The score the panel shows.
+    std::int32_t scoreShown = SCORE_REDRAW;
+    std::int32_t paddleFrame = 0;
+    std::uint32_t paddleFrameTime = 0;
+};
+
+extern Session session;
+
+// The game screen's enter starts every game this way.
+void resetSession();
+
 // Clock time of the last palette rotation.
 extern std::uint32_t paletteCycleTime;
 

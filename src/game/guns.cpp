@@ -66,7 +66,7 @@ void updateBullets() {
                 removeBullet();
             }
             if (hitBrick(column, row) == 1) {
-                score += 4;
+                session.score += 4;
             }
         }
     } while (bulletList.next() == 1);

@@ -24,7 +24,6 @@
 
 std::int32_t levelOver = 0;
 std::int32_t levelCompleted = 0;
-std::int32_t scoreShown = SCORE_REDRAW;
 
 namespace {
 
@@ -64,33 +63,33 @@ void fadeToGrey() {
 } // namespace
 
 void updateScorePanel() {
-    if (score == scoreShown) {
+    if (session.score == session.scoreShown) {
         return;
     }
     // See NOT-BUGS.md, "The score wraps".
-    if (static_cast<std::uint32_t>(score) > 999999999u) {
-        score = 0;
+    if (static_cast<std::uint32_t>(session.score) > 999999999u) {
+        session.score = 0;
     }
     drawScorePanel();
-    scoreShown = score;
+    session.scoreShown = session.score;
 }
 
 void drawScorePanel() {
     char text[16];
-    const int n = std::snprintf(text, sizeof(text), "%d", static_cast<int>(score));
+    const int n = std::snprintf(text, sizeof(text), "%d", static_cast<int>(session.score));
     copyFromPicture(SCORE_AREA_LEFT, 0, SCORE_AREA_LEFT + DIGIT_ROOM * n, SCORE_AREA_BOTTOM);
     setDrawTarget(display.backgroundSurface);
     drawText(SCORE_X, SCORE_BASELINE, n, text);
     markDirtyBoth(SCORE_AREA_LEFT, 0, SCORE_AREA_LEFT + DIGIT_ROOM * n, SCORE_AREA_BOTTOM);
 
-    const int m = lives < ICONS_PER_ROW ? lives : ICONS_PER_ROW;
+    const int m = session.lives < ICONS_PER_ROW ? session.lives : ICONS_PER_ROW;
     const int left = ICONS_AREA_RIGHT - ICON_STEP * (m + 1);
     copyFromPicture(left, 0, ICONS_AREA_RIGHT, ICONS_AREA_BOTTOM);
-    if (lives > MAX_LIVES) {
-        lives = MAX_LIVES;
+    if (session.lives > MAX_LIVES) {
+        session.lives = MAX_LIVES;
     }
     // One icon per spare life: ten in the top row, the rest in a second row below.
-    for (int i = 0; i < lives - 1; ++i) {
+    for (int i = 0; i < session.lives - 1; ++i) {
         const int x = ICON_RIGHT_X - ICON_STEP * (i % ICONS_PER_ROW);
         const int y = i < ICONS_PER_ROW ? 2 : 10;
         drawSprite(LIVES_ICON_SPRITE, x, y);
@@ -110,14 +109,14 @@ void advanceLevel() {
     resetBoard();
     if (countBricks() <= 0) {
         // The set has run out of boards: the game is over.
-        lives = 0;
+        session.lives = 0;
         requestScreenChange(SCREEN_MAIN_MENU);
     }
 }
 
 void loseLife() {
-    --lives;
-    scoreShown = SCORE_REDRAW;
+    --session.lives;
+    session.scoreShown = SCORE_REDRAW;
     restartSound(SOUND_PADEXPLO, panForX(paddleX));
     levelOver = 1;
 }
@@ -140,7 +139,7 @@ void checkLevelOver() {
     std::memset(cellExploding, 0, sizeof(cellExploding));
     clearGameLists();
     resetDirtyRects();
-    if (lives < 1) {
+    if (session.lives < 1) {
         gameOver();
     } else if (boardIndex < BOARD_COUNT) {
         startLevel();

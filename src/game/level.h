@@ -13,8 +13,6 @@ constexpr std::int32_t SCORE_REDRAW = 999999999;
 extern std::int32_t levelOver;
 // 1 when the level ends because its board was finished.
 extern std::int32_t levelCompleted;
-// The score the panel shows.
-extern std::int32_t scoreShown;
 
 void updateScorePanel();
 void drawScorePanel();

@@ -3,6 +3,7 @@
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/capsules.h"
+#include "game/game_screen.h"
 #include "services/clock.h"
 #include "services/input.h"
 #include "services/random.h"
@@ -16,8 +17,6 @@ std::int32_t paddleWidth = 0;
 std::int32_t paddleSprite = PADDLE_SPRITE;
 std::int32_t paddleHitX = 0;
 std::int32_t paddleHitY = 0;
-std::int32_t paddleFrame = 0;
-std::uint32_t paddleFrameTime = 0;
 std::int32_t electricSprite = 0;
 std::uint32_t electricNextTime = 0;
 std::int32_t electricWidth = 0;
@@ -81,10 +80,10 @@ void drawPaddle() {
         return; // the bank lacks the paddle: nothing to draw
     }
     const int size = paddleWidth / base;
-    int index = PADDLE_FRAMES * size + paddleFrame;
-    if (intervalElapsed(paddleFrameTime, FRAME_TIME_MS)) {
-        paddleFrame = paddleFrame == 3 ? 0 : paddleFrame + 1;
-        paddleFrameTime = currentTimeMs();
+    int index = PADDLE_FRAMES * size + session.paddleFrame;
+    if (intervalElapsed(session.paddleFrameTime, FRAME_TIME_MS)) {
+        session.paddleFrame = session.paddleFrame == 3 ? 0 : session.paddleFrame + 1;
+        session.paddleFrameTime = currentTimeMs();
     }
     int lift = 0;
     if (gunsOn == 1) {

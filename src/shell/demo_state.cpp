@@ -22,7 +22,7 @@ std::uint64_t add(std::uint64_t digest, std::int64_t value) {
 std::uint64_t gameDigest() {
     std::uint64_t d = DEMO_DIGEST_START;
     for (const std::int64_t v :
-         {std::int64_t{currentScreen}, std::int64_t{score}, std::int64_t{lives},
+         {std::int64_t{currentScreen}, std::int64_t{session.score}, std::int64_t{session.lives},
           std::int64_t{boardIndex}, std::int64_t{bricksLeft}}) {
         d = add(d, v);
     }

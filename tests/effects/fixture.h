@@ -143,8 +143,7 @@ class PlayField : public ::testing::Test {
         selectSpriteBank(BRICK_SPRITE_BANK);
         std::memset(brickGrid, 0, sizeof brickGrid);
         display.compatibleMode = 0;
-        score = 0;
-        lives = 3;
+        resetSession();
         bricksLeft = 0;
         capsuleCount = 0;
         bulletCount = 0;

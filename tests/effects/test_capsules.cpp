@@ -164,7 +164,7 @@ TEST_F(Capsules, LostBelow478LessItsHeight) {
     updateCapsules();
     EXPECT_EQ(capsuleCount, 0);
     EXPECT_EQ(capsuleList.size(), 0);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(session.score, 0);
 }
 
 TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
@@ -183,12 +183,12 @@ TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
           Case{320, 436, false}, Case{320, 457, true}, Case{320, 458, false}}) {
         capsuleList.clear();
         capsuleCount = 0;
-        score = 0;
+        session.score = 0;
         catchOn = 0;
         addCapsule(CAPSULE_CATCH, k.x, k.y, 0, 0);
         updateCapsules();
         EXPECT_EQ(capsuleCount, k.caught ? 0 : 1) << "catch zone: capsule at " << k.x << "," << k.y;
-        EXPECT_EQ(score, k.caught ? 100 : 0) << "a catch scores 100: " << k.x << "," << k.y;
+        EXPECT_EQ(session.score, k.caught ? 100 : 0) << "a catch scores 100: " << k.x << "," << k.y;
         EXPECT_EQ(catchOn, k.caught ? 1 : 0) << "catch zone: capsule at " << k.x << "," << k.y;
     }
 }
@@ -314,7 +314,7 @@ TEST_F(Capsules, FlagKindsSetTheirFlagsAndScoreOnlyOnTheCatch) {
         applyCapsule();
         EXPECT_EQ(*k.flag, 1) << "kind " << k.kind;
     }
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(session.score, 0);
 }
 
 // Three capsules act on the board itself, on the bricks they name and on no other: weaken makes
@@ -347,7 +347,7 @@ TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
     for (const Case& k : cases) {
         clearGameLists();
         capsuleCount = 0;
-        score = 0;
+        session.score = 0;
         std::memset(brickGrid, 0, sizeof brickGrid);
         std::int8_t expected[400] = {};
         for (const Cell& c : board) {
@@ -365,7 +365,8 @@ TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
                 << "capsule kind " << k.kind << " at column " << cell % 20 << ", row " << cell / 20;
         }
         EXPECT_EQ(bricksLeft, k.bricksLeft) << "bricks left after capsule kind " << k.kind;
-        EXPECT_EQ(score, k.score) << "points of capsule kind " << k.kind << " besides its catch";
+        EXPECT_EQ(session.score, k.score)
+            << "points of capsule kind " << k.kind << " besides its catch";
         ASSERT_EQ(explosionQueue.size(), k.queued ? 1 : 0)
             << "explosions queued by capsule kind " << k.kind;
         if (k.queued) {
@@ -407,8 +408,8 @@ TEST_F(CapsuleSounds, EachKindIsHeardWhereItIsCaught) {
          }) {
         capsuleList.clear();
         capsuleCount = 0;
-        score = 0;
-        lives = 3;
+        session.score = 0;
+        session.lives = 3;
         boardIndex = 0;
         levelOver = levelCompleted = 0;
         paddleWidth = BASE_WIDTH;
@@ -419,7 +420,7 @@ TEST_F(CapsuleSounds, EachKindIsHeardWhereItIsCaught) {
         addCapsule(k.kind, 400, 440, 0, 0);
         updateCapsules();
         EXPECT_EQ(capsuleCount, 0) << "kind " << k.kind;
-        EXPECT_EQ(score, 100) << "catching kind " << k.kind << " scores 100";
+        EXPECT_EQ(session.score, 100) << "catching kind " << k.kind << " scores 100";
         EXPECT_EQ(heard(), k.heard) << "the sound of capsule kind " << k.kind;
     }
     screenChangePending = 0;
@@ -431,7 +432,7 @@ TEST_F(CapsuleSounds, NextBoardEndsTheBoardAndDeathCostsALife) {
     addBall(200, 100, 3, -3, 5, 0);
     addCapsule(CAPSULE_DEATH, 300, 300, 0, 0);
     applyCapsule();
-    EXPECT_EQ(lives, 2) << "the death capsule costs a life with balls still in play";
+    EXPECT_EQ(session.lives, 2) << "the death capsule costs a life with balls still in play";
     EXPECT_EQ(levelOver, 1) << "the death capsule ends the level";
     EXPECT_EQ(levelCompleted, 0) << "a lost life is no finished board";
     capsuleList.clear();
@@ -510,8 +511,8 @@ TEST_F(Capsules, ExtraLifeTakesTheGunsCatchAndThroughAway) {
     gunsOn = catchOn = throughOn = dropBricksArmed = 1;
     addCapsule(CAPSULE_EXTRA_LIFE, 300, 300, 0, 0);
     applyCapsule();
-    EXPECT_EQ(lives, 4) << "an extra life";
-    EXPECT_EQ(scoreShown, SCORE_REDRAW) << "the panel is redrawn with the new life";
+    EXPECT_EQ(session.lives, 4) << "an extra life";
+    EXPECT_EQ(session.scoreShown, SCORE_REDRAW) << "the panel is redrawn with the new life";
     EXPECT_EQ(gunsOn + catchOn + throughOn, 0) << "an extra life takes guns, catch and through";
     EXPECT_EQ(dropBricksArmed, 1);
 }

@@ -73,7 +73,7 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         clearGameLists();
         bulletCount = 0;
         capsuleCount = 1; // no capsule to complicate the count
-        score = 0;
+        session.score = 0;
         throughOn = k.through;
         fireGuns();
         for (int frame = 0; frame < 80 && bulletList.size() > 0; ++frame) {
@@ -87,7 +87,7 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         }
         EXPECT_EQ(left9, k.bricksLeftInEachColumn) << "through mode " << k.through;
         EXPECT_EQ(left10, k.bricksLeftInEachColumn) << "through mode " << k.through;
-        EXPECT_EQ(score, k.score) << "4 points a brick, through mode " << k.through;
+        EXPECT_EQ(session.score, k.score) << "4 points a brick, through mode " << k.through;
         EXPECT_EQ(bulletCount, 0);
     }
 }
@@ -102,7 +102,7 @@ TEST_F(Guns, AnIndestructibleBrickStopsABulletWithoutPoints) {
         updateBullets();
     }
     EXPECT_EQ(bulletCount, 0) << "the bullet is gone at the indestructible brick";
-    EXPECT_EQ(score, 0) << "an indestructible brick gives no points";
+    EXPECT_EQ(session.score, 0) << "an indestructible brick gives no points";
     EXPECT_EQ(brickGrid[9 + 20 * 9], BRICK_INDESTRUCTIBLE);
     EXPECT_EQ(brickGrid[9 + 20 * 8], 1) << "the brick behind it is not reached";
     EXPECT_EQ(brickAnimList.size(), 1) << "the indestructible brick flashes";
@@ -117,7 +117,7 @@ TEST_F(Guns, RowZeroIsTestedFromYThirtySixOn) {
     for (const Case& k : {Case{52, true}, Case{44, true}, Case{43, false}}) {
         clearGameLists();
         brickGrid[9] = 1;
-        score = 0;
+        session.score = 0;
         bulletList.add();
         static_cast<Bullet&>(*bulletList.current) = Bullet{301, k.startY, 301, k.startY};
         bulletCount = 1;

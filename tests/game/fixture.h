@@ -78,10 +78,7 @@ class GameTest : public ::testing::Test {
         fillSurface(display.pictureSurface, PICTURE_COLOUR);
         std::memset(brickGrid, 0, sizeof brickGrid);
         std::memset(cellExploding, 0, sizeof cellExploding);
-        score = 0;
-        scoreShown = 0;
-        lives = 3;
-        paused = 0;
+        resetSession();
         bricksLeft = 0;
         boardIndex = 0;
         levelOver = levelCompleted = 0;

@@ -79,7 +79,7 @@ TEST_F(BallSounds, BottomComesBeforeTheWalls) {
     EXPECT_EQ(heard(), restarted(SOUND_BYEBALL, -473)) << "a lost ball is heard where it fell";
     // With no ball left the next update costs a life.
     updateBalls();
-    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(session.lives, 2);
     EXPECT_EQ(levelOver, 1);
 }
 
@@ -309,7 +309,7 @@ TEST_F(Balls, VerticalProbesPutTheBallOnTheRowEdge) {
     EXPECT_EQ(up.dy, 4);
     EXPECT_EQ(cellAt(2, 5), 0);
     EXPECT_EQ(bricksLeft, 0);
-    EXPECT_EQ(score, 10); // 2 x speed 5
+    EXPECT_EQ(session.score, 10); // 2 x speed 5
     EXPECT_EQ(up.bounceCount, 1);
     ballList.clear();
 
@@ -421,7 +421,7 @@ TEST_F(Balls, FireballTurnsIndestructibleBricksExplosive) {
         clearGameLists();
         throughOn = through;
         bricksLeft = 0;
-        score = 0;
+        session.score = 0;
         cellAt(2, 5) = BRICK_INDESTRUCTIBLE;
         Ball& b = addBall(90, 134, 0, -4);
         b.sprite = FIREBALL_SPRITE;
@@ -429,7 +429,7 @@ TEST_F(Balls, FireballTurnsIndestructibleBricksExplosive) {
         EXPECT_EQ(cellAt(2, 5), BRICK_EXPLOSIVE) << "a fireball makes what it touches explosive";
         EXPECT_EQ(bricksLeft, 1) << "an indestructible brick turned explosive counts";
         EXPECT_EQ(explosionQueue.size(), 1) << "the struck brick's explosion is queued";
-        EXPECT_EQ(score, 10);
+        EXPECT_EQ(session.score, 10);
         // The blast (48 pixels) is centred on the point struck; none in through mode.
         ASSERT_EQ(blastList.size(), through == 1 ? 0 : 1)
             << "a fireball's blast, through mode " << through;

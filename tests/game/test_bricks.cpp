@@ -153,7 +153,7 @@ TEST_F(Bricks, StruckExplosiveBrickIsQueued) {
     EXPECT_EQ(explosionSoundPending, 0);
     EXPECT_EQ(brickAnimList.size(), 1);
     EXPECT_EQ(cellExploding[3 + 20 * 3], 1);
-    EXPECT_EQ(score, 4);
+    EXPECT_EQ(session.score, 4);
 }
 
 TEST_F(Bricks, FlashShowsItsSpritesEverySecondUpdate) {
@@ -373,7 +373,7 @@ TEST_F(Bricks, ChainAdvancesOneRingEveryThreeFrames) {
     EXPECT_EQ(emptied[7], 9);
     EXPECT_EQ(emptied[8], 12);
     EXPECT_EQ(bricksLeft, 0);
-    EXPECT_EQ(score, 4 * 4); // every started explosion scores
+    EXPECT_EQ(session.score, 4 * 4); // every started explosion scores
 }
 
 TEST_F(Bricks, QueueTakesOneEntryPerRemovalAndSkipsRunningCells) {
@@ -392,7 +392,7 @@ TEST_F(Bricks, QueueTakesOneEntryPerRemovalAndSkipsRunningCells) {
     processPendingExplosions();
     EXPECT_EQ(explosionQueue.size(), 0);
     EXPECT_EQ(brickAnimList.size(), 2);
-    EXPECT_EQ(score, 8);
+    EXPECT_EQ(session.score, 8);
 }
 
 TEST_F(Bricks, CountSkipsEmptyAndIndestructible) {
@@ -469,7 +469,7 @@ TEST_F(Bricks, DetonateStrikesEveryExplosiveBrick) {
     cellAt(9, 4) = BRICK_EXPLOSIVE;
     cellAt(9, 5) = 1;
     detonateExplosiveBricks();
-    EXPECT_EQ(score, 8);
+    EXPECT_EQ(session.score, 8);
     EXPECT_EQ(explosionQueue.size(), 2);
     EXPECT_EQ(cellAt(9, 5), 1);
 }

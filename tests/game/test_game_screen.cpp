@@ -31,17 +31,17 @@ void setPaddleSprites(int base = BASE_WIDTH) {
 
 TEST_F(GameScreen, AnyKeyResumesFromPause) {
     game::onKey('P');
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(session.paused, 1);
     game::onKey('P'); // an auto-repeated P resumes
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(session.paused, 0);
     game::onKey('P');
     game::onKey(VK_SPACE);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(session.paused, 0);
 }
 
 TEST_F(GameScreen, PausedFrameMovesNothing) {
     Ball& b = addBall(300, 200, 3, 3);
-    paused = 1;
+    session.paused = 1;
     input.mouseButton = 1;
     game::frame();
     EXPECT_EQ(b.x, 300);
@@ -59,15 +59,15 @@ TEST_F(GameScreen, PauseAndResumeFadeOutAndInByTensEveryFrame) {
             targetPalette[i] = PALETTEENTRY{v, v, v, 0};
         }
         test_support::startClockOnAFrame();
-        paused = resume;
+        session.paused = resume;
         game::onKey('P');
-        EXPECT_EQ(paused, 1 - resume);
+        EXPECT_EQ(session.paused, 1 - resume);
         EXPECT_EQ(test_support::framesWaited(), 2 * test_support::fadeFrames(255, 10))
             << (resume == 1 ? "resuming" : "pausing")
             << " fades all 256 colours out and in by 10 every frame";
         EXPECT_EQ(currentPalette[0].peRed, 255) << "the palette is whole again";
     }
-    paused = 0;
+    session.paused = 0;
 }
 
 TEST_F(GameScreen, ControlKeysChangeThePaddle) {
@@ -185,7 +185,7 @@ TEST_F(GameScreen, AFrameWithoutABallCostsALife) {
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[0] = 1;
     game::frame();
-    EXPECT_EQ(lives, 2) << "the frame after the last ball is lost costs a life";
+    EXPECT_EQ(session.lives, 2) << "the frame after the last ball is lost costs a life";
     ASSERT_EQ(ballList.size(), 1) << "the level starts again with one ball";
     EXPECT_EQ(ballList.head->held, 1) << "the new ball rests on the paddle";
 }
@@ -233,7 +233,7 @@ TEST_F(GameScreen, AStruckExplosiveBrickExplodesLaterInTheSameFrame) {
     ASSERT_EQ(brickAnimList.size(), 1) << "the struck brick's explosion runs";
     EXPECT_EQ(brickAnimList.head->kind, 1) << "the struck brick's explosion runs";
     EXPECT_EQ(cellExploding[2 + 20 * 5], 1) << "the struck brick's explosion runs";
-    EXPECT_EQ(score, 10 + 4) << "the strike scores 2 x speed 5, the explosion 4";
+    EXPECT_EQ(session.score, 10 + 4) << "the strike scores 2 x speed 5, the explosion 4";
 }
 
 TEST_F(GameScreen, FrameDrawsEveryObjectAndErasesWhereTheyWere) {
@@ -379,7 +379,7 @@ TEST_F(GameScreen, PaintShowsTheBoardAndPausedInTheMiddle) {
     };
     for (const Case& k :
          {Case{0, 0, 1, true}, Case{1, 0, 1, true}, Case{1, 1, 1, false}, Case{0, 0, 0, false}}) {
-        paused = k.paused;
+        session.paused = k.paused;
         display.windowed = k.windowed;
         display.backBufferCount = k.backBuffers;
         fillSurface(display.backSurface, 7);
@@ -420,17 +420,17 @@ TEST_F(GameScreen, PaintShowsTheBoardAndPausedInTheMiddle) {
                 << "the back buffer is left alone, " << what;
         }
     }
-    paused = 0;
+    session.paused = 0;
 }
 
 TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[5] = 9;
-    score = 1234;
-    lives = 1;
+    session.score = 1234;
+    session.lives = 1;
     boardIndex = 7;
-    paused = 1;
-    paddleFrame = 2;
+    session.paused = 1;
+    session.paddleFrame = 2;
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(PELLOID_DATA_DIR), 0);
@@ -457,12 +457,12 @@ TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
     }
     EXPECT_EQ(fieldDiffers, 0) << "the play-field picture is mbbkgrnd.pcx at 0, 0";
     field->Release();
-    EXPECT_EQ(score, 0) << "a game starts with no score";
-    EXPECT_EQ(lives, 3) << "a game starts with three lives";
+    EXPECT_EQ(session.score, 0) << "a game starts with no score";
+    EXPECT_EQ(session.lives, 3) << "a game starts with three lives";
     EXPECT_EQ(boardIndex, 0) << "a game starts on board 1";
     EXPECT_EQ(cellAt(5, 0), 9) << "a game starts on board 1";
-    EXPECT_EQ(paused, 0) << "a game starts unpaused";
-    EXPECT_EQ(paddleFrame, 0) << "the paddle starts on its first frame";
+    EXPECT_EQ(session.paused, 0) << "a game starts unpaused";
+    EXPECT_EQ(session.paddleFrame, 0) << "the paddle starts on its first frame";
     EXPECT_EQ(trackTarget, display.backSurface) << "full screen: drawing goes to the back buffer";
     EXPECT_EQ(restoreSource, display.backgroundSurface) << "erasing restores the board picture";
     // The bolt is x 0, y 0, 159 wide and 479 high of bigbolt.pcx, in sprite 1 of bank 2.
@@ -522,8 +522,8 @@ TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
         paddleWidth = k.width;
         gunsOn = k.guns;
         ballHeld = k.held;
-        paddleFrame = 0;
-        paddleFrameTime = currentTimeMs();
+        session.paddleFrame = 0;
+        session.paddleFrameTime = currentTimeMs();
         fillSurface(display.backSurface, 0);
         drawPaddle();
         const int left = paddleX - paddleWidth / 2;
@@ -542,8 +542,8 @@ TEST_F(GameScreen, PaddleAnimatesEvery64Ms) {
     // Each drawing shows the frame from before its own step: 68, 69, 70, 71, then 68 again.
     setPaddleSprites();
     setHeadlessClock(10000);
-    paddleFrame = 0;
-    paddleFrameTime = 10000;
+    session.paddleFrame = 0;
+    session.paddleFrameTime = 10000;
     const int left = paddleX - BASE_WIDTH / 2;
     struct Step {
         std::uint32_t clock;
@@ -556,7 +556,8 @@ TEST_F(GameScreen, PaddleAnimatesEvery64Ms) {
         drawPaddle();
         EXPECT_EQ(pixelAt(display.backSurface, left, PADDLE_Y), k.shown)
             << "the paddle drawn at " << k.clock << " ms";
-        EXPECT_EQ(paddleFrame, k.frameAfter) << "the paddle's frame after drawing at " << k.clock;
+        EXPECT_EQ(session.paddleFrame, k.frameAfter)
+            << "the paddle's frame after drawing at " << k.clock;
     }
 }
 

@@ -37,10 +37,10 @@ bool paletteIs(const PALETTEENTRY* palette, int red, int green, int blue) {
 
 TEST_F(Level, PanelErasesTheRoomOfEveryDigit) {
     fillSurface(display.backgroundSurface, 7);
-    score = 1234567;
-    scoreShown = 999999;
+    session.score = 1234567;
+    session.scoreShown = 999999;
     updateScorePanel();
-    EXPECT_EQ(scoreShown, 1234567);
+    EXPECT_EQ(session.scoreShown, 1234567);
     EXPECT_TRUE(test_support::inBothDirtyLists(20, 0, 20 + 35 * 7, 32));
     EXPECT_EQ(pixelAt(display.backgroundSurface, 264, 31), PICTURE_COLOUR);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 265, 31), 7);
@@ -63,7 +63,7 @@ TEST_F(Level, ScoreDigitsStandOnBaseline31FromX30) {
     spriteBanks[1].count = 1;
     selectSpriteBank(BRICK_SPRITE_BANK);
     selectFontBank(1);
-    score = 7;
+    session.score = 7;
     updateScorePanel();
     const IDirectDrawSurface* bg = display.backgroundSurface;
     EXPECT_EQ(pixelAt(bg, 30, 23), 77) << "the score starts at x 30, 8 rows above baseline 31";
@@ -74,8 +74,8 @@ TEST_F(Level, ScoreDigitsStandOnBaseline31FromX30) {
 }
 
 TEST_F(Level, PanelRedrawsOnlyOnChange) {
-    score = 50;
-    scoreShown = 50;
+    session.score = 50;
+    session.scoreShown = 50;
     updateScorePanel();
     EXPECT_EQ(dirtyLists[currentDirtyList].count, 0);
 }
@@ -86,16 +86,17 @@ TEST_F(Level, ScoreWrapsPastNineDigits) {
     };
     for (const Case& k : {Case{1000000000, 0}, Case{-5, 0}, Case{999999999, 999999999},
                           Case{998000000, 998000000}}) {
-        scoreShown = 1;
-        score = k.score;
+        session.scoreShown = 1;
+        session.score = k.score;
         updateScorePanel();
-        EXPECT_EQ(score, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
-        EXPECT_EQ(scoreShown, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
+        EXPECT_EQ(session.score, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
+        EXPECT_EQ(session.scoreShown, k.shown)
+            << "the score wraps to 0 past 999999999: " << k.score;
     }
 }
 
 TEST_F(Level, LifeIconsFillTwoRows) {
-    lives = 12;
+    session.lives = 12;
     drawScorePanel();
     const IDirectDrawSurface* bg = display.backgroundSurface;
     // Eleven spare lives: ten in the top row from x 598 leftward, one below.
@@ -109,9 +110,9 @@ TEST_F(Level, LifeIconsFillTwoRows) {
 }
 
 TEST_F(Level, LivesAreCappedAtTwenty) {
-    lives = 23;
+    session.lives = 23;
     drawScorePanel();
-    EXPECT_EQ(lives, 20) << "the game holds at most 20 lives";
+    EXPECT_EQ(session.lives, 20) << "the game holds at most 20 lives";
     // Nineteen spare lives: ten icons in the top row, nine below; the room cleared is that of
     // ten icons, counted before the cap.
     const IDirectDrawSurface* bg = display.backgroundSurface;
@@ -128,10 +129,10 @@ TEST_F(Level, LostLifeGreysThePaletteAndKeepsTheBoard) {
     cellAt(4, 4) = 1;
     cellAt(5, 4) = 9;
     addBall(100, 100, 1, 1);
-    lives = 1;
+    session.lives = 1;
     loseLife();
-    EXPECT_EQ(lives, 0);
-    EXPECT_EQ(scoreShown, SCORE_REDRAW);
+    EXPECT_EQ(session.lives, 0);
+    EXPECT_EQ(session.scoreShown, SCORE_REDRAW);
     checkLevelOver();
     for (const PALETTEENTRY& e : targetPalette) {
         EXPECT_EQ(e.peRed, 60);
@@ -155,7 +156,7 @@ TEST_F(Level, LostLifeStartsAgainOnTheSameBoard) {
     paddleWidth = 2 * BASE_WIDTH;
     loseLife();
     checkLevelOver();
-    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(session.lives, 2);
     EXPECT_EQ(levelOver, 0);
     EXPECT_EQ(bricksLeft, 2);
     EXPECT_EQ(cellAt(4, 4), 1);
@@ -180,7 +181,7 @@ TEST_F(Level, ClearedBoardLoadsTheNext) {
     checkLevelOver();
     EXPECT_EQ(cellAt(7, 0), 1);
     EXPECT_EQ(bricksLeft, 1);
-    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(session.lives, 3);
     EXPECT_EQ(levelOver, 0);
     EXPECT_EQ(screenChangePending, 0);
 }
@@ -204,7 +205,7 @@ TEST_F(Level, EmptyNextBoardEndsTheGame) {
     boardSet[400 * 5 + 1] = BRICK_INDESTRUCTIBLE; // nothing to destroy
     boardIndex = 4;
     advanceLevel();
-    EXPECT_EQ(lives, 0);
+    EXPECT_EQ(session.lives, 0);
     EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
     checkLevelOver();
     EXPECT_EQ(nextScreen, SCREEN_HIGH_SCORES);
@@ -227,7 +228,7 @@ TEST_F(Level, FadesAndWaitsBetweenLevels) {
         fillPalette(currentPalette, PALETTEENTRY{30, 60, 91, 0});
         levelOver = levelCompleted = 0;
         screenChangePending = 0;
-        lives = k.lives;
+        session.lives = k.lives;
         boardIndex = 49;
         std::memset(boardSet, 1, sizeof boardSet);
         if (k.lost) {
@@ -335,7 +336,7 @@ TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
     for (int i = 223; i <= 232; ++i) {
         currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
     }
-    paused = 1;
+    session.paused = 1;
     setHeadlessClock(5000);
     paletteCycleTime = 5000;
     setHeadlessClock(5031);
@@ -351,7 +352,7 @@ TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
     setHeadlessClock(5063);
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 225) << "the next turn waits 32 ms again";
-    paused = 0;
+    session.paused = 0;
 }
 
 TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {

@@ -70,11 +70,11 @@ std::string gridJson() {
 } // namespace
 
 void dumpGame(std::string& out) {
-    field(out, "score", number(score));
-    field(out, "lives", number(lives));
+    field(out, "score", number(session.score));
+    field(out, "lives", number(session.lives));
     field(out, "boardIndex", number(boardIndex));
     field(out, "bricksLeft", number(bricksLeft));
-    field(out, "paused", number(paused));
+    field(out, "paused", number(session.paused));
     field(out, "paddle",
           object({{"x", paddleX},
                   {"y", paddleY},
