@@ -290,7 +290,7 @@ int probeBrick(int px, int py) {
     int row = (py - GRID_TOP) / CELL_HEIGHT;
     column = column < 0 ? 0 : (column > GRID_COLUMNS - 1 ? GRID_COLUMNS - 1 : column);
     row = row < 0 ? 0 : (row > GRID_ROWS - 1 ? GRID_ROWS - 1 : row);
-    std::int8_t& kind = brickGrid[column + GRID_COLUMNS * row];
+    std::int8_t& kind = board.brickGrid[column + GRID_COLUMNS * row];
     if (kind == BRICK_EMPTY) {
         return 0;
     }
@@ -298,7 +298,7 @@ int probeBrick(int px, int py) {
     // Everything a fireball touches explodes, indestructible bricks included.
     if (ball.sprite == FIREBALL_SPRITE) {
         if (kind == BRICK_INDESTRUCTIBLE) {
-            ++bricksLeft;
+            ++board.bricksLeft;
         }
         kind = BRICK_EXPLOSIVE;
         if (!throughOn) {

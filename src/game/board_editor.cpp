@@ -51,14 +51,14 @@ int clampCell(int value) {
 void putKindUnderPointer(int kind) {
     const int column = clampCell((pointerX - GRID_LEFT) / CELL_WIDTH);
     const int row = clampCell((pointerY - GRID_TOP) / CELL_HEIGHT);
-    brickGrid[column + GRID_COLUMNS * row] = static_cast<std::int8_t>(kind);
+    board.brickGrid[column + GRID_COLUMNS * row] = static_cast<std::int8_t>(kind);
     drawBrickCell(column, row, 0);
-    storeBoard(boardIndex);
+    storeBoard(board.boardIndex);
 }
 
 void showBoard(int index) {
-    boardIndex = index;
-    loadBoard(boardIndex);
+    board.boardIndex = index;
+    loadBoard(board.boardIndex);
     paintCurrentScreen();
 }
 
@@ -110,7 +110,7 @@ void drawEditorInfo() {
         RECT strip{65, 5, 639, 20};
         drawTarget->BltFast(65, 5, display.pictureSurface, &strip, DDBLTFAST_WAIT);
     }
-    drawText(75, 17, std::to_string(boardIndex + 1));
+    drawText(75, 17, std::to_string(board.boardIndex + 1));
     for (const HelpLine& line : HELP_LINES) {
         drawText(360, line.baseline, line.text);
     }
@@ -132,7 +132,7 @@ void enter() {
     selectedKind = BRICK_RED;
     // One click region per brick kind; the palette fills those of kinds 1..22.
     initRegions(BRICK_KIND_COUNT);
-    boardIndex = 0;
+    board.boardIndex = 0;
     loadBoard(0);
     paintCurrentScreen();
     fadeWholePalette(FADE_IN);
@@ -186,16 +186,16 @@ void frame() {
 void onKey(int virtualKey) {
     switch (virtualKey & 0xFF) {
     case VK_OEM_PLUS:
-        storeBoard(boardIndex);
-        showBoard(boardIndex + 1 > BOARD_COUNT - 1 ? BOARD_COUNT - 1 : boardIndex + 1);
+        storeBoard(board.boardIndex);
+        showBoard(board.boardIndex + 1 > BOARD_COUNT - 1 ? BOARD_COUNT - 1 : board.boardIndex + 1);
         break;
     case VK_OEM_MINUS:
-        storeBoard(boardIndex);
-        showBoard(boardIndex - 1 < 0 ? 0 : boardIndex - 1);
+        storeBoard(board.boardIndex);
+        showBoard(board.boardIndex - 1 < 0 ? 0 : board.boardIndex - 1);
         break;
     case VK_BACK:
         // The set itself changes only at the next store.
-        std::memset(brickGrid, 0, sizeof(brickGrid));
+        std::memset(board.brickGrid, 0, sizeof(board.brickGrid));
         paintCurrentScreen();
         break;
     case 'L':
@@ -203,7 +203,7 @@ void onKey(int virtualKey) {
         showBoard(0);
         break;
     case 'S':
-        storeBoard(boardIndex);
+        storeBoard(board.boardIndex);
         if (!saveBoardSet("default.bds")) {
             std::fputs("pelloid: could not save default.bds\n", stderr);
         }

@@ -11,8 +11,6 @@
 #include "video/draw.h"
 #include "video/present.h"
 
-std::uint8_t cellExploding[BOARD_BYTES];
-std::int32_t bricksLeft = 0;
 std::int32_t explosionSoundPending = 0;
 
 namespace {
@@ -28,7 +26,7 @@ constexpr int EXPLOSION_SPREAD_FRAMES = 5;
 constexpr int EXPLOSION_POINTS = 4;
 
 std::int8_t& cell(int column, int row) {
-    return brickGrid[column + GRID_COLUMNS * row];
+    return board.brickGrid[column + GRID_COLUMNS * row];
 }
 
 int cellLeft(int column) {
@@ -88,14 +86,14 @@ int react(int column, int row, int pan) {
     case BRICK_TWO_HITS:
         surviveHit(column, row, kind + 1);
         if (throughOn) {
-            --bricksLeft;
+            --board.bricksLeft;
         }
         restartSound(SOUND_EFFECT, pan);
         return 1;
     case BRICK_INVISIBLE:
         surviveHit(column, row, BRICK_REVEALED);
         if (throughOn) {
-            --bricksLeft;
+            --board.bricksLeft;
         }
         restartSound(SOUND_GLASS, pan);
         shatterGlass(column, row);
@@ -108,7 +106,7 @@ int react(int column, int row, int pan) {
     case BRICK_HARDENING:
         // Cleared or hardened into a wall, it is no longer a brick to destroy.
         surviveHit(column, row, BRICK_INDESTRUCTIBLE);
-        --bricksLeft;
+        --board.bricksLeft;
         restartSound(SOUND_EFFECT, pan);
         return 1;
     default:
@@ -117,7 +115,7 @@ int react(int column, int row, int pan) {
     if (kind >= BRICK_RED && kind <= LAST_BRICK_KIND) {
         startBrickFlash(column, row, 0);
         cell(column, row) = BRICK_EMPTY;
-        --bricksLeft;
+        --board.bricksLeft;
         restartSound(SOUND_WOWPULSE, pan);
         return 1;
     }
@@ -126,7 +124,7 @@ int react(int column, int row, int pan) {
     // cleared without a trace. It was counted among the bricks to destroy when the board began,
     // so it leaves the count as it leaves the grid; otherwise the emptied board would never end.
     cell(column, row) = BRICK_EMPTY;
-    --bricksLeft;
+    --board.bricksLeft;
     return 1;
 }
 
@@ -163,7 +161,7 @@ void explosionStep(BrickAnim& anim) {
             queueNeighbours(column, row);
         }
         if (isCounted(cell(column, row))) {
-            --bricksLeft;
+            --board.bricksLeft;
         }
         cell(column, row) = BRICK_EMPTY;
     }
@@ -184,7 +182,7 @@ void explosionStep(BrickAnim& anim) {
                                            DDBLTFAST_WAIT);
     }
     eraseRect(rect);
-    cellExploding[column + GRID_COLUMNS * row] = 0;
+    board.cellExploding[column + GRID_COLUMNS * row] = 0;
     brickAnimList.removeCurrent();
 }
 
@@ -254,14 +252,15 @@ void startBrickExplosion(int column, int row) {
     anim.framesLeft = EXPLOSION_FRAMES;
     anim.frameDelay = 0;
     anim.delayCounter = 0;
-    cellExploding[column + GRID_COLUMNS * row] = 1;
+    board.cellExploding[column + GRID_COLUMNS * row] = 1;
 }
 
 void processPendingExplosions() {
     if (explosionQueue.first() == 1) {
         do {
             const CellEntry entry = *explosionQueue.current;
-            if (entry.active == 1 && cellExploding[entry.column + GRID_COLUMNS * entry.row] == 0) {
+            if (entry.active == 1 &&
+                board.cellExploding[entry.column + GRID_COLUMNS * entry.row] == 0) {
                 startBrickExplosion(entry.column, entry.row);
                 session.score += EXPLOSION_POINTS;
                 const int dx = randomBelow(5) - 2;
@@ -295,7 +294,7 @@ void updateBrickAnimations() {
 
 int countBricks() {
     int count = 0;
-    for (const std::int8_t kind : brickGrid) {
+    for (const std::int8_t kind : board.brickGrid) {
         if (isCounted(kind)) {
             ++count;
         }
@@ -311,7 +310,7 @@ void weakenAllBricks() {
             std::int8_t& kind = cell(column, row);
             if (kind == BRICK_INDESTRUCTIBLE || kind == BRICK_HARDENING) {
                 if (kind == BRICK_INDESTRUCTIBLE) {
-                    ++bricksLeft;
+                    ++board.bricksLeft;
                 }
                 kind = BRICK_WEAKENED;
                 drawBrickCell(column, row, 0);
@@ -353,7 +352,7 @@ void spreadExplosiveBricks() {
             return;
         }
         if (!isCounted(kind)) {
-            ++bricksLeft;
+            ++board.bricksLeft;
         }
         kind = BRICK_EXPLOSIVE;
         drawBrickCell(column, row, 0);

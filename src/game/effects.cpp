@@ -33,7 +33,7 @@ bool findLightningTarget(int& column, int& row) {
     bool found = false;
     for (int c = 0; c < GRID_COLUMNS; ++c) {
         for (int r = 0; r < GRID_ROWS; ++r) {
-            const int kind = brickGrid[c + GRID_COLUMNS * r];
+            const int kind = board.brickGrid[c + GRID_COLUMNS * r];
             if (kind != BRICK_EMPTY && kind != BRICK_INDESTRUCTIBLE) {
                 column = c;
                 row = r;

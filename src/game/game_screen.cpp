@@ -89,9 +89,9 @@ void drawBalls() {
 }
 
 void handleLightning() {
-    if (bricksLeft == 1) {
+    if (board.bricksLeft == 1) {
         updateLightning();
-    } else if (bricksLeft > 1 && lightningTime != 0) {
+    } else if (board.bricksLeft > 1 && lightningTime != 0) {
         lightningTime = 0;
         stopSound(SOUND_VOLTAGE);
     }
@@ -130,7 +130,7 @@ void applyPendingBallEffects() {
 
 // Running explosions and fireball blasts finish before a cleared board ends.
 void testBoardCleared() {
-    if (bricksLeft <= 0 && brickAnimList.first() == 0 && blastList.first() == 0) {
+    if (board.bricksLeft <= 0 && brickAnimList.first() == 0 && blastList.first() == 0) {
         advanceLevel();
     }
 }
@@ -181,7 +181,7 @@ void enter() {
         loadSound(sound.slot, sound.fileName);
     }
     resetSession();
-    boardIndex = 0;
+    board.boardIndex = 0;
     resetBoard();
     startLevel();
     resetDirtyRects();

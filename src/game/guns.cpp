@@ -61,7 +61,7 @@ void updateBullets() {
         // The paddle keeps its guns over the grid, so the column is always one of the 20; the
         // test only keeps a stray bullet from reading outside the board.
         if (row >= 0 && row < GRID_ROWS && column >= 0 && column < GRID_COLUMNS &&
-            brickGrid[column + GRID_COLUMNS * row] != BRICK_EMPTY) {
+            board.brickGrid[column + GRID_COLUMNS * row] != BRICK_EMPTY) {
             if (throughOn == 0) {
                 removeBullet();
             }

@@ -22,9 +22,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::int32_t levelOver = 0;
-std::int32_t levelCompleted = 0;
-
 namespace {
 
 constexpr int SCORE_X = 30;
@@ -98,10 +95,10 @@ void drawScorePanel() {
 }
 
 void advanceLevel() {
-    levelOver = 1;
-    levelCompleted = 1;
-    ++boardIndex;
-    if (boardIndex > BOARD_COUNT - 1) {
+    board.levelOver = 1;
+    board.levelCompleted = 1;
+    ++board.boardIndex;
+    if (board.boardIndex > BOARD_COUNT - 1) {
         // All fifty boards are done: back to the menu.
         requestScreenChange(SCREEN_MAIN_MENU);
         return;
@@ -118,7 +115,7 @@ void loseLife() {
     --session.lives;
     session.scoreShown = SCORE_REDRAW;
     restartSound(SOUND_PADEXPLO, panForX(paddleX));
-    levelOver = 1;
+    board.levelOver = 1;
 }
 
 void gameOver() {
@@ -127,21 +124,21 @@ void gameOver() {
 }
 
 void checkLevelOver() {
-    if (levelOver != 1) {
+    if (board.levelOver != 1) {
         return;
     }
-    if (levelCompleted == 0) {
+    if (board.levelCompleted == 0) {
         fadeToGrey();
     }
     fadeWholePalette(FADE_OUT);
     clearSurface(display.backgroundSurface, 0);
     clearSurface(display.frontSurface, 0);
-    std::memset(cellExploding, 0, sizeof(cellExploding));
+    std::memset(board.cellExploding, 0, sizeof(board.cellExploding));
     clearGameLists();
     resetDirtyRects();
     if (session.lives < 1) {
         gameOver();
-    } else if (boardIndex < BOARD_COUNT) {
+    } else if (board.boardIndex < BOARD_COUNT) {
         startLevel();
     }
     // After the fiftieth board the screen stays black until the menu takes over.
@@ -166,7 +163,7 @@ void clearLevelEffects() {
 }
 
 void startLevel() {
-    bricksLeft = countBricks();
+    board.bricksLeft = countBricks();
     paintCurrentScreen();
     loadPcxTargetPalette("mbbkgrnd.pcx");
     fadeWholePalette(FADE_IN);
@@ -189,8 +186,8 @@ void startLevel() {
 
     newBall();
     ballList.current->held = 1;
-    levelCompleted = 0;
-    levelOver = 0;
+    board.levelCompleted = 0;
+    board.levelOver = 0;
 }
 
 void clearGameLists() {
@@ -210,7 +207,7 @@ namespace game {
 void leave(int full) {
     if (full == 1) {
         // After a lost last life or the last board the screen is already black.
-        if (levelOver != 1) {
+        if (board.levelOver != 1) {
             fadeWholePalette(FADE_OUT);
         }
         clearSurface(display.backgroundSurface, 0);

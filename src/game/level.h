@@ -9,11 +9,6 @@
 // Score value that makes the panel redraw itself.
 constexpr std::int32_t SCORE_REDRAW = 999999999;
 
-// 1 from the moment the level must end until the next startLevel.
-extern std::int32_t levelOver;
-// 1 when the level ends because its board was finished.
-extern std::int32_t levelCompleted;
-
 void updateScorePanel();
 void drawScorePanel();
 void advanceLevel();

@@ -23,10 +23,10 @@ std::uint64_t gameDigest() {
     std::uint64_t d = DEMO_DIGEST_START;
     for (const std::int64_t v :
          {std::int64_t{currentScreen}, std::int64_t{session.score}, std::int64_t{session.lives},
-          std::int64_t{boardIndex}, std::int64_t{bricksLeft}}) {
+          std::int64_t{board.boardIndex}, std::int64_t{board.bricksLeft}}) {
         d = add(d, v);
     }
-    return demoDigest(d, brickGrid, sizeof(brickGrid));
+    return demoDigest(d, board.brickGrid, sizeof(board.brickGrid));
 }
 
 std::uint64_t framesNow() {

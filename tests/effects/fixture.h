@@ -141,10 +141,9 @@ class PlayField : public ::testing::Test {
                       CAPSULE_HEIGHT);
         }
         selectSpriteBank(BRICK_SPRITE_BANK);
-        std::memset(brickGrid, 0, sizeof brickGrid);
         display.compatibleMode = 0;
         resetSession();
-        bricksLeft = 0;
+        resetBoardState();
         capsuleCount = 0;
         bulletCount = 0;
         ballCount = 0;

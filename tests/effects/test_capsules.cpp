@@ -325,13 +325,13 @@ TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
     struct Cell {
         int column, row, kind;
     };
-    const Cell board[] = {{2, 2, BRICK_INDESTRUCTIBLE},
-                          {4, 4, BRICK_INVISIBLE},
-                          {6, 6, BRICK_THREE_HITS},
-                          {7, 6, BRICK_TWO_HITS},
-                          {8, 8, BRICK_HARDENING},
-                          {10, 10, BRICK_EXPLOSIVE},
-                          {15, 15, 1}};
+    const Cell layout[] = {{2, 2, BRICK_INDESTRUCTIBLE},
+                           {4, 4, BRICK_INVISIBLE},
+                           {6, 6, BRICK_THREE_HITS},
+                           {7, 6, BRICK_TWO_HITS},
+                           {8, 8, BRICK_HARDENING},
+                           {10, 10, BRICK_EXPLOSIVE},
+                           {15, 15, 1}};
     struct Case {
         int kind;
         std::vector<Cell> changed;
@@ -348,23 +348,23 @@ TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
         clearGameLists();
         capsuleCount = 0;
         session.score = 0;
-        std::memset(brickGrid, 0, sizeof brickGrid);
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
         std::int8_t expected[400] = {};
-        for (const Cell& c : board) {
-            brickGrid[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
+        for (const Cell& c : layout) {
+            board.brickGrid[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
             expected[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
         }
         for (const Cell& c : k.changed) {
             expected[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
         }
-        bricksLeft = 6;
+        board.bricksLeft = 6;
         addCapsule(k.kind, 300, 300, 0, 0);
         applyCapsule();
         for (int cell = 0; cell < 400; ++cell) {
-            EXPECT_EQ(brickGrid[cell], expected[cell])
+            EXPECT_EQ(board.brickGrid[cell], expected[cell])
                 << "capsule kind " << k.kind << " at column " << cell % 20 << ", row " << cell / 20;
         }
-        EXPECT_EQ(bricksLeft, k.bricksLeft) << "bricks left after capsule kind " << k.kind;
+        EXPECT_EQ(board.bricksLeft, k.bricksLeft) << "bricks left after capsule kind " << k.kind;
         EXPECT_EQ(session.score, k.score)
             << "points of capsule kind " << k.kind << " besides its catch";
         ASSERT_EQ(explosionQueue.size(), k.queued ? 1 : 0)
@@ -410,8 +410,8 @@ TEST_F(CapsuleSounds, EachKindIsHeardWhereItIsCaught) {
         capsuleCount = 0;
         session.score = 0;
         session.lives = 3;
-        boardIndex = 0;
-        levelOver = levelCompleted = 0;
+        board.boardIndex = 0;
+        board.levelOver = board.levelCompleted = 0;
         paddleWidth = BASE_WIDTH;
         paddleHitX = 420;
         paddleHitY = PADDLE_Y;
@@ -424,7 +424,6 @@ TEST_F(CapsuleSounds, EachKindIsHeardWhereItIsCaught) {
         EXPECT_EQ(heard(), k.heard) << "the sound of capsule kind " << k.kind;
     }
     screenChangePending = 0;
-    levelOver = levelCompleted = 0;
 }
 
 TEST_F(CapsuleSounds, NextBoardEndsTheBoardAndDeathCostsALife) {
@@ -433,20 +432,19 @@ TEST_F(CapsuleSounds, NextBoardEndsTheBoardAndDeathCostsALife) {
     addCapsule(CAPSULE_DEATH, 300, 300, 0, 0);
     applyCapsule();
     EXPECT_EQ(session.lives, 2) << "the death capsule costs a life with balls still in play";
-    EXPECT_EQ(levelOver, 1) << "the death capsule ends the level";
-    EXPECT_EQ(levelCompleted, 0) << "a lost life is no finished board";
+    EXPECT_EQ(board.levelOver, 1) << "the death capsule ends the level";
+    EXPECT_EQ(board.levelCompleted, 0) << "a lost life is no finished board";
     capsuleList.clear();
-    levelOver = 0;
+    board.levelOver = 0;
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[400 * 4 + 7] = 1;
-    boardIndex = 3;
+    board.boardIndex = 3;
     addCapsule(CAPSULE_NEXT_BOARD, 300, 300, 0, 0);
     applyCapsule();
-    EXPECT_EQ(boardIndex, 4) << "the next-board capsule moves on a board";
-    EXPECT_EQ(levelOver + levelCompleted, 2) << "the next-board capsule finishes the board";
-    EXPECT_EQ(brickGrid[7], 1) << "the next board is loaded";
-    levelOver = levelCompleted = 0;
-    boardIndex = 0;
+    EXPECT_EQ(board.boardIndex, 4) << "the next-board capsule moves on a board";
+    EXPECT_EQ(board.levelOver + board.levelCompleted, 2)
+        << "the next-board capsule finishes the board";
+    EXPECT_EQ(board.brickGrid[7], 1) << "the next board is loaded";
 }
 
 TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {

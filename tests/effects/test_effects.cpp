@@ -214,9 +214,9 @@ TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
 
 TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[4 + 20 * 6] = 1;
-    brickGrid[10 + 20 * 2] = BRICK_INDESTRUCTIBLE;
-    bricksLeft = 1;
+    board.brickGrid[4 + 20 * 6] = 1;
+    board.brickGrid[10 + 20 * 2] = BRICK_INDESTRUCTIBLE;
+    board.bricksLeft = 1;
     // The wait is 40000 ms plus the next random number below 20000; worked by hand from the
     // classic generator (state x 214013 + 2531011, bits 16-30) for these states, the shortest
     // and the longest wait among them.
@@ -277,12 +277,12 @@ TEST_F(Lightning, StrikeAimsAtTheLastBrickFoundColumnByColumn) {
         {{{0, 0, 1}, {19, 19, 1}}, 19, 19},
     };
     for (const Case& k : cases) {
-        std::memset(brickGrid, 0, sizeof brickGrid);
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
         for (const Brick& b : k.bricks) {
-            brickGrid[b.column + 20 * b.row] = static_cast<std::int8_t>(b.kind);
+            board.brickGrid[b.column + 20 * b.row] = static_cast<std::int8_t>(b.kind);
         }
         clearGameLists();
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         setHeadlessClock(1000);
         lightningTime = 999;
         updateLightning();
@@ -294,8 +294,8 @@ TEST_F(Lightning, StrikeAimsAtTheLastBrickFoundColumnByColumn) {
 
 TEST_F(Lightning, AStrikeWithNoBrickOnTheGridDoesNothing) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[3] = BRICK_INDESTRUCTIBLE;
-    bricksLeft = 1;
+    board.brickGrid[3] = BRICK_INDESTRUCTIBLE;
+    board.bricksLeft = 1;
     setHeadlessClock(1000);
     updateLightning();
     setHeadlessClock(200000);
@@ -307,13 +307,13 @@ TEST_F(Lightning, AStrikeWithNoBrickOnTheGridDoesNothing) {
     EXPECT_EQ(blastList.size(), 0);
     EXPECT_EQ(sparkList.size(), 0);
     EXPECT_EQ(randomState(), before);
-    EXPECT_EQ(brickGrid[3], BRICK_INDESTRUCTIBLE);
+    EXPECT_EQ(board.brickGrid[3], BRICK_INDESTRUCTIBLE);
 }
 
 TEST_F(Lightning, StrikeSparksFlyFromTheBrickInTheirDrawOrder) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[4 + 20 * 6] = 1; // centre (155, 147)
-    bricksLeft = 1;
+    board.brickGrid[4 + 20 * 6] = 1; // centre (155, 147)
+    board.bricksLeft = 1;
     for (int compatible : {0, 1}) {
         clearGameLists();
         display.compatibleMode = compatible;
@@ -336,8 +336,8 @@ using LightningSounds = PlayFieldWithSound;
 
 TEST_F(LightningSounds, TheHumGrowsTowardTheStrikeAndTheThunderclapEndsIt) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[4 + 20 * 6] = 1;
-    bricksLeft = 1;
+    board.brickGrid[4 + 20 * 6] = 1;
+    board.bricksLeft = 1;
     setHeadlessClock(100000);
     // Attenuation: half the remaining milliseconds, at least 3, divided by 3, in hundredths of
     // a decibel.

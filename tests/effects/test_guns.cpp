@@ -65,10 +65,10 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         int score;
     };
     for (const Case& k : {Case{0, 9, 8}, Case{1, 0, 80}}) {
-        std::memset(brickGrid, 0, sizeof brickGrid);
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
         for (int row = 0; row < 10; ++row) {
-            brickGrid[9 + 20 * row] = 1;
-            brickGrid[10 + 20 * row] = 1;
+            board.brickGrid[9 + 20 * row] = 1;
+            board.brickGrid[10 + 20 * row] = 1;
         }
         clearGameLists();
         bulletCount = 0;
@@ -82,8 +82,8 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         int left9 = 0;
         int left10 = 0;
         for (int row = 0; row < 20; ++row) {
-            left9 += brickGrid[9 + 20 * row] != 0;
-            left10 += brickGrid[10 + 20 * row] != 0;
+            left9 += board.brickGrid[9 + 20 * row] != 0;
+            left10 += board.brickGrid[10 + 20 * row] != 0;
         }
         EXPECT_EQ(left9, k.bricksLeftInEachColumn) << "through mode " << k.through;
         EXPECT_EQ(left10, k.bricksLeftInEachColumn) << "through mode " << k.through;
@@ -93,8 +93,8 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
 }
 
 TEST_F(Guns, AnIndestructibleBrickStopsABulletWithoutPoints) {
-    brickGrid[9 + 20 * 9] = BRICK_INDESTRUCTIBLE;
-    brickGrid[9 + 20 * 8] = 1;
+    board.brickGrid[9 + 20 * 9] = BRICK_INDESTRUCTIBLE;
+    board.brickGrid[9 + 20 * 8] = 1;
     bulletList.add();
     static_cast<Bullet&>(*bulletList.current) = Bullet{301, 200, 301, 200};
     bulletCount = 1;
@@ -103,8 +103,8 @@ TEST_F(Guns, AnIndestructibleBrickStopsABulletWithoutPoints) {
     }
     EXPECT_EQ(bulletCount, 0) << "the bullet is gone at the indestructible brick";
     EXPECT_EQ(session.score, 0) << "an indestructible brick gives no points";
-    EXPECT_EQ(brickGrid[9 + 20 * 9], BRICK_INDESTRUCTIBLE);
-    EXPECT_EQ(brickGrid[9 + 20 * 8], 1) << "the brick behind it is not reached";
+    EXPECT_EQ(board.brickGrid[9 + 20 * 9], BRICK_INDESTRUCTIBLE);
+    EXPECT_EQ(board.brickGrid[9 + 20 * 8], 1) << "the brick behind it is not reached";
     EXPECT_EQ(brickAnimList.size(), 1) << "the indestructible brick flashes";
 }
 
@@ -116,13 +116,13 @@ TEST_F(Guns, RowZeroIsTestedFromYThirtySixOn) {
     };
     for (const Case& k : {Case{52, true}, Case{44, true}, Case{43, false}}) {
         clearGameLists();
-        brickGrid[9] = 1;
+        board.brickGrid[9] = 1;
         session.score = 0;
         bulletList.add();
         static_cast<Bullet&>(*bulletList.current) = Bullet{301, k.startY, 301, k.startY};
         bulletCount = 1;
         updateBullets();
-        EXPECT_EQ(brickGrid[9] == 0, k.hits) << "a bullet at y " << k.startY - 8;
+        EXPECT_EQ(board.brickGrid[9] == 0, k.hits) << "a bullet at y " << k.startY - 8;
         EXPECT_EQ(bulletCount, k.hits ? 0 : 1) << "a bullet at y " << k.startY - 8;
     }
 }

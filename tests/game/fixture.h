@@ -50,7 +50,7 @@ using test_support::PADDLE_HEIGHT;
 constexpr int PICTURE_COLOUR = 250;
 
 inline std::int8_t& cellAt(int column, int row) {
-    return brickGrid[column + GRID_COLUMNS * row];
+    return board.brickGrid[column + GRID_COLUMNS * row];
 }
 
 class GameTest : public ::testing::Test {
@@ -76,12 +76,8 @@ class GameTest : public ::testing::Test {
         selectSpriteBank(BRICK_SPRITE_BANK);
         test_support::resetDisplay();
         fillSurface(display.pictureSurface, PICTURE_COLOUR);
-        std::memset(brickGrid, 0, sizeof brickGrid);
-        std::memset(cellExploding, 0, sizeof cellExploding);
         resetSession();
-        bricksLeft = 0;
-        boardIndex = 0;
-        levelOver = levelCompleted = 0;
+        resetBoardState();
         capsuleCount = bulletCount = ballCount = 0;
         clearLevelEffects();
         explosionSoundPending = 0;

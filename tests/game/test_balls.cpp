@@ -80,7 +80,7 @@ TEST_F(BallSounds, BottomComesBeforeTheWalls) {
     // With no ball left the next update costs a life.
     updateBalls();
     EXPECT_EQ(session.lives, 2);
-    EXPECT_EQ(levelOver, 1);
+    EXPECT_EQ(board.levelOver, 1);
 }
 
 TEST_F(Balls, LostOnlyBelowTheBottomLine) {
@@ -302,13 +302,13 @@ TEST_F(Balls, HeldBallLaunchesOnTheClickButStaysThisFrame) {
 TEST_F(Balls, VerticalProbesPutTheBallOnTheRowEdge) {
     // Moving up into row 5 (y 125..139): the ball's top goes to 140.
     cellAt(2, 5) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& up = addBall(90, 134, 0, -4);
     updateBalls();
     EXPECT_EQ(up.y, 140);
     EXPECT_EQ(up.dy, 4);
     EXPECT_EQ(cellAt(2, 5), 0);
-    EXPECT_EQ(bricksLeft, 0);
+    EXPECT_EQ(board.bricksLeft, 0);
     EXPECT_EQ(session.score, 10); // 2 x speed 5
     EXPECT_EQ(up.bounceCount, 1);
     ballList.clear();
@@ -326,7 +326,7 @@ TEST_F(Balls, HorizontalProbesTurnTheBallOnce) {
     // Bricks at both side probe points; only the upper one is struck.
     cellAt(2, 5) = 1;
     cellAt(2, 6) = 1;
-    bricksLeft = 2;
+    board.bricksLeft = 2;
     Ball& b = addBall(113, 135, -3, 0);
     updateBalls();
     EXPECT_EQ(b.dx, 3);
@@ -375,7 +375,7 @@ TEST_F(Balls, LowerSideProbeTurnsTheBallWhenTheUpperMisses) {
     };
     for (const Case& k : {Case{113, -3, 2}, Case{127, 3, 4}}) {
         cellAt(k.column, 6) = 1;
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         Ball& b = addBall(k.x, 134, k.dx, 0);
         updateBalls();
         EXPECT_EQ(cellAt(k.column, 6), 0) << "the lower side probe strikes, moving " << k.dx;
@@ -396,7 +396,7 @@ TEST_F(Balls, SideProbesLieFifteenAndEightyFiveHundredthsDownTheBall) {
     for (const Case& k : {Case{137, 5, false, "the upper probe 3 down lies in row 6, not row 5"},
                           Case{138, 7, true, "the lower probe 17 down reaches row 7"}}) {
         cellAt(2, k.row) = 1;
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         Ball& b = addBall(113, k.y, -3, 0);
         updateBalls();
         EXPECT_EQ(b.dx, k.turns ? 3 : -3) << k.what;
@@ -420,14 +420,14 @@ TEST_F(Balls, FireballTurnsIndestructibleBricksExplosive) {
     for (int through : {0, 1}) {
         clearGameLists();
         throughOn = through;
-        bricksLeft = 0;
+        board.bricksLeft = 0;
         session.score = 0;
         cellAt(2, 5) = BRICK_INDESTRUCTIBLE;
         Ball& b = addBall(90, 134, 0, -4);
         b.sprite = FIREBALL_SPRITE;
         EXPECT_EQ(probeBrick(94, 130), 1);
         EXPECT_EQ(cellAt(2, 5), BRICK_EXPLOSIVE) << "a fireball makes what it touches explosive";
-        EXPECT_EQ(bricksLeft, 1) << "an indestructible brick turned explosive counts";
+        EXPECT_EQ(board.bricksLeft, 1) << "an indestructible brick turned explosive counts";
         EXPECT_EQ(explosionQueue.size(), 1) << "the struck brick's explosion is queued";
         EXPECT_EQ(session.score, 10);
         // The blast (48 pixels) is centred on the point struck; none in through mode.
@@ -476,7 +476,7 @@ TEST_F(Balls, FireballLeavesATrailOfSparks) {
 
 TEST_F(Balls, CapsulesLeaveWithTheBallsVelocityBeforeItTurns) {
     cellAt(2, 5) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(90, 135, 3, -5);
     updateBalls();
     EXPECT_EQ(b.dy, 5) << "the ball turns on the brick";
@@ -496,7 +496,7 @@ TEST_F(Balls, VerticalProbeLiesAtTheBallsCentre) {
     for (int dy : {-4, 4}) {
         for (int column : {2, 3}) {
             cellAt(column, 5) = 1;
-            bricksLeft = 1;
+            board.bricksLeft = 1;
             addBall(104, dy < 0 ? 134 : 118, -1, dy);
             updateBalls();
             EXPECT_EQ(cellAt(column, 5) == 0, column == 2)
@@ -523,14 +523,14 @@ TEST_F(Balls, LongBouncingWithoutThePaddleWeakensTheBoard) {
     // More than 300 bounces without the paddle: the wall bounce here makes 300 or 301.
     for (auto [before, weakened] : {std::pair{299, false}, {300, true}}) {
         cellAt(10, 10) = BRICK_INDESTRUCTIBLE;
-        bricksLeft = 0;
+        board.bricksLeft = 0;
         Ball& b = addBall(21, 200, -3, 2);
         b.bouncesSincePaddle = before;
         updateBalls();
         EXPECT_EQ(b.bouncesSincePaddle, weakened ? 0 : 300) << before + 1 << " bounces";
         EXPECT_EQ(cellAt(10, 10), weakened ? 20 : BRICK_INDESTRUCTIBLE)
             << "the board is weakened after " << before + 1 << " bounces only if over 300";
-        EXPECT_EQ(bricksLeft, weakened ? 1 : 0);
+        EXPECT_EQ(board.bricksLeft, weakened ? 1 : 0);
         ballList.clear();
     }
 }

@@ -121,7 +121,7 @@ TEST_F(GameScreen, FiveChangesToARandomOneOfTheSixSongs) {
 
 TEST_F(GameScreen, ClickLaunchesTheHeldBallInTheNextFrame) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     newBall();
     Ball& b = *ballList.current;
     b.held = 1;
@@ -155,7 +155,7 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
     for (const Case& k : cases) {
         clearGameLists();
         ballCount = 0;
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         addBall(300, 200, 3, -4, 5);
         slowDownPending = k.slow;
         speedUpPending = k.fast;
@@ -181,7 +181,7 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
 
 TEST_F(GameScreen, AFrameWithoutABallCostsALife) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[0] = 1;
     game::frame();
@@ -194,7 +194,7 @@ TEST_F(GameScreen, FrameFlipsOnlyInFullScreenAndForgetsTheHeldBall) {
     cellAt(0, 0) = 1;
     for (int windowed : {0, 1}) {
         clearGameLists();
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         display.windowed = windowed;
         addBall(300, 200, 3, -4);
         ballHeld = 1;
@@ -210,7 +210,7 @@ TEST_F(GameScreen, FrameFlipsOnlyInFullScreenAndForgetsTheHeldBall) {
 // clock) after moving everything and before drawing; in full screen the presentation waits.
 TEST_F(GameScreen, AWindowedFrameWaitsOneFramePeriod) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     display.windowed = 1;
     display.vblankPacing = 0;
     addBall(300, 200, 3, -4);
@@ -225,20 +225,20 @@ TEST_F(GameScreen, AWindowedFrameWaitsOneFramePeriod) {
 TEST_F(GameScreen, AStruckExplosiveBrickExplodesLaterInTheSameFrame) {
     cellAt(2, 5) = BRICK_EXPLOSIVE;
     cellAt(0, 0) = 1;
-    bricksLeft = 2;
+    board.bricksLeft = 2;
     capsuleCount = 1;
     addBall(90, 134, 0, -4);
     game::frame();
     EXPECT_EQ(explosionQueue.size(), 0) << "the frame takes the queued explosion";
     ASSERT_EQ(brickAnimList.size(), 1) << "the struck brick's explosion runs";
     EXPECT_EQ(brickAnimList.head->kind, 1) << "the struck brick's explosion runs";
-    EXPECT_EQ(cellExploding[2 + 20 * 5], 1) << "the struck brick's explosion runs";
+    EXPECT_EQ(board.cellExploding[2 + 20 * 5], 1) << "the struck brick's explosion runs";
     EXPECT_EQ(session.score, 10 + 4) << "the strike scores 2 x speed 5, the explosion 4";
 }
 
 TEST_F(GameScreen, FrameDrawsEveryObjectAndErasesWhereTheyWere) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(100, 200, 40, 0);
     for (int x : {300, 400}) {
         bulletList.add();
@@ -270,7 +270,7 @@ TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
     // The paddle moves to the mouse at 500 in this frame; the falling ball still meets it at
     // 320, where it stood, and the next frame's objects meet it at 500.
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(316, 440, 0, 4);
     input.mouseX = 500;
     game::frame();
@@ -290,10 +290,10 @@ TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
     for (const Case& k : {Case{1, 0, 0, false}, Case{0, 1, 0, false}, Case{0, 0, 1, false},
                           Case{0, 0, 0, true}, Case{-1, 0, 0, true}}) {
         clearGameLists();
-        boardIndex = 0;
-        levelOver = levelCompleted = 0;
-        std::memset(brickGrid, 0, sizeof brickGrid);
-        bricksLeft = k.bricks;
+        board.boardIndex = 0;
+        board.levelOver = board.levelCompleted = 0;
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
+        board.bricksLeft = k.bricks;
         addBall(300, 200, 3, -4);
         for (int i = 0; i < k.anims; ++i) {
             startBrickFlash(10, 10, 1);
@@ -302,7 +302,7 @@ TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
             startBlast(100, 300);
         }
         game::frame();
-        EXPECT_EQ(boardIndex, k.ends ? 1 : 0)
+        EXPECT_EQ(board.boardIndex, k.ends ? 1 : 0)
             << "a board ends when no brick is left to destroy and no brick animation or blast "
                "runs (bricks left "
             << k.bricks << ", animations " << k.anims << ", blasts " << k.blasts << ")";
@@ -311,7 +311,7 @@ TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
 
 TEST_F(GameScreen, RunningGameTurnsItsColoursEvery20Ms) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     addBall(300, 200, 3, -4);
     for (int i = 224; i <= 231; ++i) {
         currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
@@ -338,7 +338,7 @@ TEST_F(GameScreen, RunningGameTurnsItsColoursEvery20Ms) {
 
 TEST_F(GameScreen, RightClickIsDroppedWithoutEffect) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(316, 442, 0, 0);
     b.held = 1;
     b.heldOffset = -4;
@@ -428,7 +428,7 @@ TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
     boardSet[5] = 9;
     session.score = 1234;
     session.lives = 1;
-    boardIndex = 7;
+    board.boardIndex = 7;
     session.paused = 1;
     session.paddleFrame = 2;
     char previous[4096];
@@ -459,7 +459,7 @@ TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
     field->Release();
     EXPECT_EQ(session.score, 0) << "a game starts with no score";
     EXPECT_EQ(session.lives, 3) << "a game starts with three lives";
-    EXPECT_EQ(boardIndex, 0) << "a game starts on board 1";
+    EXPECT_EQ(board.boardIndex, 0) << "a game starts on board 1";
     EXPECT_EQ(cellAt(5, 0), 9) << "a game starts on board 1";
     EXPECT_EQ(session.paused, 0) << "a game starts unpaused";
     EXPECT_EQ(session.paddleFrame, 0) << "the paddle starts on its first frame";

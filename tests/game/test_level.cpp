@@ -149,18 +149,18 @@ TEST_F(Level, LostLifeStartsAgainOnTheSameBoard) {
     cellAt(4, 4) = 1;
     cellAt(5, 4) = 9;
     cellAt(6, 4) = BRICK_INDESTRUCTIBLE;
-    bricksLeft = 99;
+    board.bricksLeft = 99;
     addBall(100, 100, 1, 1);
-    cellExploding[3] = 1;
+    board.cellExploding[3] = 1;
     gunsOn = catchOn = throughOn = dropBricksArmed = 1;
     paddleWidth = 2 * BASE_WIDTH;
     loseLife();
     checkLevelOver();
     EXPECT_EQ(session.lives, 2);
-    EXPECT_EQ(levelOver, 0);
-    EXPECT_EQ(bricksLeft, 2);
+    EXPECT_EQ(board.levelOver, 0);
+    EXPECT_EQ(board.bricksLeft, 2);
     EXPECT_EQ(cellAt(4, 4), 1);
-    EXPECT_EQ(cellExploding[3], 0);
+    EXPECT_EQ(board.cellExploding[3], 0);
     EXPECT_EQ(gunsOn + catchOn + throughOn + dropBricksArmed, 0);
     EXPECT_EQ(paddleWidth, BASE_WIDTH);
     ASSERT_EQ(ballList.size(), 1);
@@ -174,28 +174,28 @@ TEST_F(Level, ClearedBoardLoadsTheNext) {
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[400 * 3 + 7] = 1;
     boardSet[400 * 3 + 8] = BRICK_INDESTRUCTIBLE;
-    boardIndex = 2;
+    board.boardIndex = 2;
     advanceLevel();
-    EXPECT_EQ(boardIndex, 3);
-    EXPECT_EQ(levelCompleted, 1);
+    EXPECT_EQ(board.boardIndex, 3);
+    EXPECT_EQ(board.levelCompleted, 1);
     checkLevelOver();
     EXPECT_EQ(cellAt(7, 0), 1);
-    EXPECT_EQ(bricksLeft, 1);
+    EXPECT_EQ(board.bricksLeft, 1);
     EXPECT_EQ(session.lives, 3);
-    EXPECT_EQ(levelOver, 0);
+    EXPECT_EQ(board.levelOver, 0);
     EXPECT_EQ(screenChangePending, 0);
 }
 
 TEST_F(Level, FiftiethBoardLeadsToTheMenu) {
     std::memset(boardSet, 1, sizeof boardSet);
-    boardIndex = 49;
+    board.boardIndex = 49;
     advanceLevel();
-    EXPECT_EQ(boardIndex, 50);
+    EXPECT_EQ(board.boardIndex, 50);
     EXPECT_EQ(screenChangePending, 1);
     EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
     checkLevelOver();
     // No further level starts; the screen stays black until the menu comes.
-    EXPECT_EQ(levelOver, 1);
+    EXPECT_EQ(board.levelOver, 1);
     EXPECT_EQ(ballList.size(), 0);
     EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
 }
@@ -203,7 +203,7 @@ TEST_F(Level, FiftiethBoardLeadsToTheMenu) {
 TEST_F(Level, EmptyNextBoardEndsTheGame) {
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[400 * 5 + 1] = BRICK_INDESTRUCTIBLE; // nothing to destroy
-    boardIndex = 4;
+    board.boardIndex = 4;
     advanceLevel();
     EXPECT_EQ(session.lives, 0);
     EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
@@ -226,10 +226,10 @@ TEST_F(Level, FadesAndWaitsBetweenLevels) {
                           Case{"fiftieth board finished", 3, false, 17}}) {
         fillPalette(targetPalette, PALETTEENTRY{30, 60, 91, 0});
         fillPalette(currentPalette, PALETTEENTRY{30, 60, 91, 0});
-        levelOver = levelCompleted = 0;
+        board.levelOver = board.levelCompleted = 0;
         screenChangePending = 0;
         session.lives = k.lives;
-        boardIndex = 49;
+        board.boardIndex = 49;
         std::memset(boardSet, 1, sizeof boardSet);
         if (k.lost) {
             loseLife();
@@ -246,7 +246,7 @@ TEST_F(Level, FadesAndWaitsBetweenLevels) {
             EXPECT_TRUE(paletteIs(targetPalette, 30, 60, 91)) << k.what << ": no grey fade";
         }
         EXPECT_EQ(pixelAt(display.frontSurface, 320, 240), 0) << k.what;
-        EXPECT_EQ(levelOver, 1) << k.what << ": nothing starts after the end";
+        EXPECT_EQ(board.levelOver, 1) << k.what << ": nothing starts after the end";
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(Level, LeavingFadesOutUnlessTheLevelIsAlreadyOver) {
     // Leaving fades the whole palette from full brightness to black by steps of 6.
     for (const Case& k : {Case{0, fadeFrames(255, 6), 0}, Case{1, 0, 255}}) {
         fillPalette(currentPalette, PALETTEENTRY{255, 255, 255, 0});
-        levelOver = k.levelOver;
+        board.levelOver = k.levelOver;
         startClockOnAFrame();
         game::leave(1);
         EXPECT_EQ(framesWaited(), k.frames) << "leaving with levelOver " << k.levelOver;
@@ -278,8 +278,8 @@ TEST_F(Level, ALostLifeExplodesWhereThePaddleIs) {
               "stop 14 pan 0 vol 0, play 14 pan -343 vol 0")
         << "the lost life's explosion at the paddle";
     test_support::stopTestSound();
-    EXPECT_EQ(levelOver, 1);
-    EXPECT_EQ(levelCompleted, 0);
+    EXPECT_EQ(board.levelOver, 1);
+    EXPECT_EQ(board.levelCompleted, 0);
 }
 
 TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
@@ -293,8 +293,8 @@ TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
     for (const Case& k : {Case{1, 5, 7}, Case{1, 6, 6}, Case{1, 0, 2}, Case{0, 0, 0}}) {
         clearGameLists();
         bulletCount = 0;
-        bricksLeft = 2;
-        levelOver = 0;
+        board.bricksLeft = 2;
+        board.levelOver = 0;
         addBall(300, 200, 0, -1);
         for (int i = 0; i < k.before; ++i) {
             bulletList.add();
@@ -320,7 +320,7 @@ TEST_F(Level, TheLightningIsDisarmedWhenBricksAppearAgain) {
     test_support::startSoundWithSlots({SOUND_VOLTAGE});
     cellAt(0, 0) = 1;
     cellAt(1, 0) = 1;
-    bricksLeft = 2;
+    board.bricksLeft = 2;
     lightningTime = 123456;
     addBall(300, 200, 0, -1);
     game::frame();
@@ -364,7 +364,7 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     cellAt(3, 3) = 1;
     cellAt(4, 3) = BRICK_INDESTRUCTIBLE;
     cellAt(5, 3) = 9;
-    bricksLeft = 40;
+    board.bricksLeft = 40;
     capsuleCount = 1;
     bulletCount = 5;
     ballCount = 4;
@@ -377,7 +377,7 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     electricWidth = 64;
     gunsOn = catchOn = throughOn = dropBricksArmed = 1;
     slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 1;
-    levelOver = levelCompleted = 1;
+    board.levelOver = board.levelCompleted = 1;
     test_support::startSoundWithSlots({SOUND_VOLTAGE});
     playSoundLooped(SOUND_VOLTAGE, 0, 0, -100);
     test_support::takeSoundCalls();
@@ -385,7 +385,7 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     EXPECT_EQ(test_support::describe(test_support::takeSoundCalls()), "stop 21 pan 0 vol -100")
         << "a new level silences the lightning's hum";
     test_support::stopTestSound();
-    EXPECT_EQ(bricksLeft, 2) << "the bricks are counted again";
+    EXPECT_EQ(board.bricksLeft, 2) << "the bricks are counted again";
     EXPECT_EQ(paddleX, 300 - 2 * BASE_WIDTH) << "placed with the old width";
     EXPECT_EQ(paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
     EXPECT_EQ(paddleSprite, PADDLE_SPRITE);
@@ -417,8 +417,8 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
         {"altBallPending", altBallPending, "pending ball effects end with the level"},
         {"splitPending", splitPending, "pending ball effects end with the level"},
         {"fireballPending", fireballPending, "pending ball effects end with the level"},
-        {"levelOver", levelOver, "a new level is not over"},
-        {"levelCompleted", levelCompleted, "a new level is not over"},
+        {"levelOver", board.levelOver, "a new level is not over"},
+        {"levelCompleted", board.levelCompleted, "a new level is not over"},
     };
     for (const Cleared& c : cleared) {
         EXPECT_EQ(c.value, 0) << c.name << ": " << c.rule;
@@ -445,7 +445,7 @@ TEST_F(Level, LeaveEmptiesEveryList) {
     addBall(1, 1, 1, 1);
     bulletList.add();
     sparkList.add();
-    levelOver = 1;
+    board.levelOver = 1;
     game::leave(0);
     EXPECT_EQ(ballList.size() + bulletList.size() + sparkList.size(), 0);
 }

@@ -62,7 +62,7 @@ std::string gridJson() {
         if (i > 0) {
             out += ",";
         }
-        out += number(brickGrid[i]);
+        out += number(board.brickGrid[i]);
     }
     return out + "]";
 }
@@ -72,8 +72,8 @@ std::string gridJson() {
 void dumpGame(std::string& out) {
     field(out, "score", number(session.score));
     field(out, "lives", number(session.lives));
-    field(out, "boardIndex", number(boardIndex));
-    field(out, "bricksLeft", number(bricksLeft));
+    field(out, "boardIndex", number(board.boardIndex));
+    field(out, "bricksLeft", number(board.bricksLeft));
     field(out, "paused", number(session.paused));
     field(out, "paddle",
           object({{"x", paddleX},
