@@ -117,10 +117,10 @@ void bounceOnPaddle(Ball& ball, int w, int h) {
         }
         ball.bounceCount = 0;
     }
-    if (dropBricksArmed == 1) {
+    if (effects.dropBricksArmed == 1) {
         dropBricks();
     }
-    if (catchOn == 1) {
+    if (effects.catchOn == 1) {
         catchBall(ball, w);
         return;
     }
@@ -138,7 +138,7 @@ void probeVertically(Ball& ball, int w, int h) {
         if (probeBrick(ball.x + w / 2, py) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dy = std::abs(ball.dy);
             ball.y += CELL_HEIGHT - (py - GRID_TOP) % CELL_HEIGHT;
         }
@@ -147,7 +147,7 @@ void probeVertically(Ball& ball, int w, int h) {
         if (probeBrick(ball.x + w / 2, py) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dy = -std::abs(ball.dy);
             ball.y -= (py - GRID_TOP) % CELL_HEIGHT;
         }
@@ -165,7 +165,7 @@ void probeHorizontally(Ball& ball, int w, int h) {
         if (probeBrick(px, upper) == 0 && probeBrick(px, lower) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dx = std::abs(ball.dx);
         }
     } else {
@@ -173,7 +173,7 @@ void probeHorizontally(Ball& ball, int w, int h) {
         if (probeBrick(px, upper) == 0 && probeBrick(px, lower) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dx = -std::abs(ball.dx);
         }
     }
@@ -301,7 +301,7 @@ int probeBrick(int px, int py) {
             ++board.bricksLeft;
         }
         kind = BRICK_EXPLOSIVE;
-        if (!throughOn) {
+        if (!effects.throughOn) {
             startBlast(px, py);
         }
     }

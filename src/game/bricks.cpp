@@ -70,7 +70,7 @@ void shatterGlass(int column, int row) {
 // Each kind's reaction says what that does to the count of bricks to destroy.
 void surviveHit(int column, int row, int after) {
     startBrickFlash(column, row, 1);
-    cell(column, row) = static_cast<std::int8_t>(throughOn ? BRICK_EMPTY : after);
+    cell(column, row) = static_cast<std::int8_t>(effects.throughOn ? BRICK_EMPTY : after);
 }
 
 int react(int column, int row, int pan) {
@@ -81,18 +81,18 @@ int react(int column, int row, int pan) {
     case BRICK_INDESTRUCTIBLE:
         surviveHit(column, row, BRICK_INDESTRUCTIBLE);
         restartSound(SOUND_AO_LASER, pan);
-        return throughOn ? 1 : 0;
+        return effects.throughOn ? 1 : 0;
     case BRICK_THREE_HITS:
     case BRICK_TWO_HITS:
         surviveHit(column, row, kind + 1);
-        if (throughOn) {
+        if (effects.throughOn) {
             --board.bricksLeft;
         }
         restartSound(SOUND_EFFECT, pan);
         return 1;
     case BRICK_INVISIBLE:
         surviveHit(column, row, BRICK_REVEALED);
-        if (throughOn) {
+        if (effects.throughOn) {
             --board.bricksLeft;
         }
         restartSound(SOUND_GLASS, pan);
@@ -303,7 +303,7 @@ int countBricks() {
 }
 
 void weakenAllBricks() {
-    dropBricksArmed = 0;
+    effects.dropBricksArmed = 0;
     setDrawTarget(display.backgroundSurface);
     for (int column = 0; column < GRID_COLUMNS; ++column) {
         for (int row = 0; row < GRID_ROWS; ++row) {

@@ -15,15 +15,6 @@
 #include "video/present.h"
 
 std::int32_t capsuleCount = 0;
-std::int32_t gunsOn = 0;
-std::int32_t catchOn = 0;
-std::int32_t throughOn = 0;
-std::int32_t dropBricksArmed = 0;
-std::int32_t slowDownPending = 0;
-std::int32_t speedUpPending = 0;
-std::int32_t altBallPending = 0;
-std::int32_t splitPending = 0;
-std::int32_t fireballPending = 0;
 
 namespace {
 
@@ -181,9 +172,9 @@ void applyCapsule() {
         playSound(SOUND_FANFARE, 0, pan, 0);
         ++session.lives;
         session.scoreShown = SCORE_REDRAW;
-        gunsOn = 0;
-        catchOn = 0;
-        throughOn = 0;
+        effects.gunsOn = 0;
+        effects.catchOn = 0;
+        effects.throughOn = 0;
         break;
     case CAPSULE_NEXT_BOARD:
         playSound(SOUND_SAUCER, 0, pan, 0);
@@ -195,7 +186,7 @@ void applyCapsule() {
         break;
     case CAPSULE_SLOW:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        slowDownPending = 1;
+        effects.slowDownPending = 1;
         break;
     case CAPSULE_SPREAD:
         playSound(SOUND_SAUCER, 0, pan, 0);
@@ -203,7 +194,7 @@ void applyCapsule() {
         break;
     case CAPSULE_THROUGH:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        throughOn = 1;
+        effects.throughOn = 1;
         break;
     case CAPSULE_DETONATE:
         playSound(SOUND_SAUCER, 0, pan, 0);
@@ -211,15 +202,15 @@ void applyCapsule() {
         break;
     case CAPSULE_FIREBALL:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        fireballPending = 1;
+        effects.fireballPending = 1;
         break;
     case CAPSULE_GUNS:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        gunsOn = 1;
+        effects.gunsOn = 1;
         break;
     case CAPSULE_CATCH:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        catchOn = 1;
+        effects.catchOn = 1;
         break;
     case CAPSULE_EXPAND:
         releaseHeldBalls();
@@ -235,7 +226,7 @@ void applyCapsule() {
         break;
     case CAPSULE_SPLIT:
         playSound(SOUND_PEOW, 0, pan, 0);
-        splitPending = 1;
+        effects.splitPending = 1;
         break;
     case CAPSULE_DEATH:
         loseLife();
@@ -243,7 +234,7 @@ void applyCapsule() {
     case CAPSULE_UNUSED:
     case CAPSULE_FAST:
         playSound(SOUND_ORCHESTR, 0, pan, 0);
-        speedUpPending = 1;
+        effects.speedUpPending = 1;
         break;
     case CAPSULE_TINY:
         releaseHeldBalls();
@@ -253,11 +244,11 @@ void applyCapsule() {
         break;
     case CAPSULE_DROP:
         playSound(SOUND_ORCHESTR, 0, pan, 0);
-        dropBricksArmed = 1;
+        effects.dropBricksArmed = 1;
         break;
     case CAPSULE_ALT_BALL:
         playSound(SOUND_ORCHESTR, 0, pan, 0);
-        altBallPending = 1;
+        effects.altBallPending = 1;
         break;
     default:
         break;

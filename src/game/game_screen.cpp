@@ -91,8 +91,8 @@ void drawBalls() {
 void handleLightning() {
     if (board.bricksLeft == 1) {
         updateLightning();
-    } else if (board.bricksLeft > 1 && lightningTime != 0) {
-        lightningTime = 0;
+    } else if (board.bricksLeft > 1 && effects.lightningTime != 0) {
+        effects.lightningTime = 0;
         stopSound(SOUND_VOLTAGE);
     }
 }
@@ -106,25 +106,25 @@ void giveAltBalls() {
 }
 
 void applyPendingBallEffects() {
-    if (slowDownPending == 1) {
+    if (effects.slowDownPending == 1) {
         slowDownBalls();
-        slowDownPending = 0;
+        effects.slowDownPending = 0;
     }
-    if (speedUpPending == 1) {
+    if (effects.speedUpPending == 1) {
         speedUpBalls();
-        speedUpPending = 0;
+        effects.speedUpPending = 0;
     }
-    if (altBallPending == 1) {
+    if (effects.altBallPending == 1) {
         giveAltBalls();
-        altBallPending = 0;
+        effects.altBallPending = 0;
     }
-    if (splitPending == 1) {
+    if (effects.splitPending == 1) {
         splitBalls();
-        splitPending = 0;
+        effects.splitPending = 0;
     }
-    if (fireballPending == 1) {
+    if (effects.fireballPending == 1) {
         makeFireballs();
-        fireballPending = 0;
+        effects.fireballPending = 0;
     }
 }
 
@@ -140,7 +140,7 @@ void testBoardCleared() {
 void takeMouseClick() {
     if (input.mouseButton == 1) {
         clickedThisFrame = 1;
-        if (gunsOn == 1 && bulletCount < 6) {
+        if (effects.gunsOn == 1 && bulletCount < 6) {
             fireGuns();
         }
         input.mouseButton = 0;
@@ -256,19 +256,19 @@ void onKey(int virtualKey) {
         break;
     case VK_F1:
         if (input.ctrlHeld) {
-            catchOn = 0;
-            gunsOn = 0;
+            effects.catchOn = 0;
+            effects.gunsOn = 0;
             paddleWidth = spriteWidth(PADDLE_SPRITE);
         }
         break;
     case VK_F2:
         if (input.ctrlHeld) {
-            catchOn = 1;
+            effects.catchOn = 1;
         }
         break;
     case VK_F3:
         if (input.ctrlHeld) {
-            gunsOn = 1;
+            effects.gunsOn = 1;
         }
         break;
     case VK_F4:

@@ -5,6 +5,7 @@
 #include "game/boards.h"
 #include "game/bricks.h"
 #include "game/capsules.h"
+#include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
@@ -62,7 +63,7 @@ void updateBullets() {
         // test only keeps a stray bullet from reading outside the board.
         if (row >= 0 && row < GRID_ROWS && column >= 0 && column < GRID_COLUMNS &&
             board.brickGrid[column + GRID_COLUMNS * row] != BRICK_EMPTY) {
-            if (throughOn == 0) {
+            if (effects.throughOn == 0) {
                 removeBullet();
             }
             if (hitBrick(column, row) == 1) {

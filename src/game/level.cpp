@@ -144,24 +144,6 @@ void checkLevelOver() {
     // After the fiftieth board the screen stays black until the menu takes over.
 }
 
-void clearLevelEffects() {
-    catchOn = 0;
-    gunsOn = 0;
-    slowDownPending = 0;
-    speedUpPending = 0;
-    altBallPending = 0;
-    splitPending = 0;
-    throughOn = 0;
-    fireballPending = 0;
-    dropBricksArmed = 0;
-    lightningTime = 0;
-    stopSound(SOUND_VOLTAGE);
-    boltFrames = 0;
-    electricNextTime = 0;
-    electricSprite = 0;
-    electricWidth = 0;
-}
-
 void startLevel() {
     board.bricksLeft = countBricks();
     paintCurrentScreen();

@@ -15,9 +15,5 @@ void advanceLevel();
 void loseLife();
 void gameOver();
 void startLevel();
-// What a level starts without: no capsule's effect in force or pending, no lightning armed or
-// striking (its hum stopped), the paddle's arc to be drawn afresh. startLevel's own step, and
-// the one place the tests reset the same state.
-void clearLevelEffects();
 void checkLevelOver();
 void clearGameLists();

@@ -3,6 +3,7 @@
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/capsules.h"
+#include "game/effects.h"
 #include "game/game_screen.h"
 #include "services/clock.h"
 #include "services/input.h"
@@ -17,9 +18,6 @@ std::int32_t paddleWidth = 0;
 std::int32_t paddleSprite = PADDLE_SPRITE;
 std::int32_t paddleHitX = 0;
 std::int32_t paddleHitY = 0;
-std::int32_t electricSprite = 0;
-std::uint32_t electricNextTime = 0;
-std::int32_t electricWidth = 0;
 
 namespace {
 
@@ -33,19 +31,19 @@ constexpr int FRAME_TIME_MS = 64;
 constexpr int ARC_TIME_MS = 33;
 
 void drawElectricArc(int size) {
-    if (timeGetTime() > electricNextTime || electricWidth != paddleWidth) {
-        electricSprite = paddleSpriteOf(ELECTRIC_SPRITES, size, randomBelow(PADDLE_FRAMES));
-        electricNextTime = timeGetTime() + ARC_TIME_MS;
-        electricWidth = paddleWidth;
+    if (timeGetTime() > effects.electricNextTime || effects.electricWidth != paddleWidth) {
+        effects.electricSprite = paddleSpriteOf(ELECTRIC_SPRITES, size, randomBelow(PADDLE_FRAMES));
+        effects.electricNextTime = timeGetTime() + ARC_TIME_MS;
+        effects.electricWidth = paddleWidth;
     }
     // The arc stops short of the paddle's ends by 0.075 of its width over the guns, 0.03
     // otherwise (truncated, in whole thousandths so every machine truncates the same product).
-    const int inset = paddleWidth * (gunsOn == 1 ? 75 : 30) / 1000;
-    const int height = spriteHeight(electricSprite);
+    const int inset = paddleWidth * (effects.gunsOn == 1 ? 75 : 30) / 1000;
+    const int height = spriteHeight(effects.electricSprite);
     const int ax = paddleX - paddleWidth / 2 + inset;
     const int ay = paddleY - ARC_LIFT;
-    const Sprite* arc = electricSprite < MAX_SPRITE_SLOTS
-                            ? spriteBanks[BRICK_SPRITE_BANK].sprites[electricSprite]
+    const Sprite* arc = effects.electricSprite < MAX_SPRITE_SLOTS
+                            ? spriteBanks[BRICK_SPRITE_BANK].sprites[effects.electricSprite]
                             : nullptr;
     RECT source{inset, 0, paddleWidth - inset, height};
     if (trackTarget != nullptr && arc != nullptr) {
@@ -86,7 +84,7 @@ void drawPaddle() {
         session.paddleFrameTime = currentTimeMs();
     }
     int lift = 0;
-    if (gunsOn == 1) {
+    if (effects.gunsOn == 1) {
         index += GUN_PADDLE_SPRITES;
         lift = GUN_PADDLE_LIFT;
     } else if (ballHeld == 1) {

@@ -18,9 +18,6 @@ extern std::int32_t paddleSprite;
 extern std::int32_t paddleHitX;
 extern std::int32_t paddleHitY;
 constexpr int PADDLE_BAND = 7;
-extern std::int32_t electricSprite;
-extern std::uint32_t electricNextTime;
-extern std::int32_t electricWidth;
 
 void updatePaddle();
 void drawPaddle();

@@ -184,12 +184,13 @@ TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
         capsuleList.clear();
         capsuleCount = 0;
         session.score = 0;
-        catchOn = 0;
+        effects.catchOn = 0;
         addCapsule(CAPSULE_CATCH, k.x, k.y, 0, 0);
         updateCapsules();
         EXPECT_EQ(capsuleCount, k.caught ? 0 : 1) << "catch zone: capsule at " << k.x << "," << k.y;
         EXPECT_EQ(session.score, k.caught ? 100 : 0) << "a catch scores 100: " << k.x << "," << k.y;
-        EXPECT_EQ(catchOn, k.caught ? 1 : 0) << "catch zone: capsule at " << k.x << "," << k.y;
+        EXPECT_EQ(effects.catchOn, k.caught ? 1 : 0)
+            << "catch zone: capsule at " << k.x << "," << k.y;
     }
 }
 
@@ -303,11 +304,13 @@ TEST_F(Capsules, FlagKindsSetTheirFlagsAndScoreOnlyOnTheCatch) {
         std::int32_t* flag;
     };
     for (const Case& k :
-         {Case{CAPSULE_SLOW, &slowDownPending}, Case{CAPSULE_THROUGH, &throughOn},
-          Case{CAPSULE_FIREBALL, &fireballPending}, Case{CAPSULE_GUNS, &gunsOn},
-          Case{CAPSULE_CATCH, &catchOn}, Case{CAPSULE_SPLIT, &splitPending},
-          Case{CAPSULE_FAST, &speedUpPending}, Case{CAPSULE_UNUSED, &speedUpPending},
-          Case{CAPSULE_DROP, &dropBricksArmed}, Case{CAPSULE_ALT_BALL, &altBallPending}}) {
+         {Case{CAPSULE_SLOW, &effects.slowDownPending}, Case{CAPSULE_THROUGH, &effects.throughOn},
+          Case{CAPSULE_FIREBALL, &effects.fireballPending}, Case{CAPSULE_GUNS, &effects.gunsOn},
+          Case{CAPSULE_CATCH, &effects.catchOn}, Case{CAPSULE_SPLIT, &effects.splitPending},
+          Case{CAPSULE_FAST, &effects.speedUpPending},
+          Case{CAPSULE_UNUSED, &effects.speedUpPending},
+          Case{CAPSULE_DROP, &effects.dropBricksArmed},
+          Case{CAPSULE_ALT_BALL, &effects.altBallPending}}) {
         capsuleList.clear();
         *k.flag = 0;
         addCapsule(k.kind, 300, 300, 0, 0);
@@ -506,13 +509,14 @@ TEST_F(Capsules, ExpandLaunchesAHeldBallFromTheOldWidth) {
 }
 
 TEST_F(Capsules, ExtraLifeTakesTheGunsCatchAndThroughAway) {
-    gunsOn = catchOn = throughOn = dropBricksArmed = 1;
+    effects.gunsOn = effects.catchOn = effects.throughOn = effects.dropBricksArmed = 1;
     addCapsule(CAPSULE_EXTRA_LIFE, 300, 300, 0, 0);
     applyCapsule();
     EXPECT_EQ(session.lives, 4) << "an extra life";
     EXPECT_EQ(session.scoreShown, SCORE_REDRAW) << "the panel is redrawn with the new life";
-    EXPECT_EQ(gunsOn + catchOn + throughOn, 0) << "an extra life takes guns, catch and through";
-    EXPECT_EQ(dropBricksArmed, 1);
+    EXPECT_EQ(effects.gunsOn + effects.catchOn + effects.throughOn, 0)
+        << "an extra life takes guns, catch and through";
+    EXPECT_EQ(effects.dropBricksArmed, 1);
 }
 
 TEST_F(Capsules, FireballTurnsEveryBallIntoAFireball) {

@@ -175,12 +175,12 @@ TEST_F(Lightning, BoltIsClippedAtEveryEdge) {
          }) {
         setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, k.width, k.height);
         placeBolt(k.cx, k.cy);
-        EXPECT_EQ(boltX, k.x) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltY, k.y) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.left, k.source.left) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.top, k.source.top) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.right, k.source.right) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.bottom, k.source.bottom) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltX, k.x) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltY, k.y) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.left, k.source.left) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.top, k.source.top) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.right, k.source.right) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.bottom, k.source.bottom) << k.cx << "," << k.cy;
     }
 }
 
@@ -193,11 +193,11 @@ TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
     trackTarget->pixels[static_cast<size_t>(1) * trackTarget->pitch + 1] = 5;
     resetDirtyRects();
     placeBolt(35, 57);
-    boltFrames = 4;
+    effects.boltFrames = 4;
     for (int i = 0; i < 4; ++i) {
         drawBolt();
     }
-    EXPECT_EQ(boltFrames, 0);
+    EXPECT_EQ(effects.boltFrames, 0);
     EXPECT_EQ(currentBank, BRICK_SPRITE_BANK);
     // The part left of the screen is cut off: 115 columns, 57 rows remain.
     EXPECT_EQ(pixelAt(trackTarget, 0, 0), 9);
@@ -229,23 +229,23 @@ TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
             explosionQueue.clear();
             blastList.clear();
             sparkList.clear();
-            lightningTime = 0;
-            boltFrames = 0;
+            effects.lightningTime = 0;
+            effects.boltFrames = 0;
             setRandomState(d.state);
             setHeadlessClock(start);
             updateLightning();
-            const std::uint32_t wait = static_cast<std::uint32_t>(lightningTime) - start;
+            const std::uint32_t wait = static_cast<std::uint32_t>(effects.lightningTime) - start;
             EXPECT_EQ(wait, d.wait) << "the strike comes 40 s plus a random number below 20000 ms "
                                        "after arming (random state "
                                     << d.state << ")";
             setHeadlessClock(start + wait - 1);
             updateLightning();
-            EXPECT_EQ(boltFrames, 0);
+            EXPECT_EQ(effects.boltFrames, 0);
             EXPECT_EQ(explosionQueue.size(), 0);
             setHeadlessClock(start + wait);
             updateLightning();
-            EXPECT_EQ(lightningTime, 0);
-            EXPECT_EQ(boltFrames, 4);
+            EXPECT_EQ(effects.lightningTime, 0);
+            EXPECT_EQ(effects.boltFrames, 4);
             ASSERT_EQ(explosionQueue.size(), 1);
             EXPECT_EQ(explosionQueue.current->column, 4);
             EXPECT_EQ(explosionQueue.current->row, 6);
@@ -254,8 +254,8 @@ TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
             EXPECT_EQ(blastList.current->x, 155 - 24);
             EXPECT_EQ(blastList.current->y, 147 - 23);
             EXPECT_EQ(sparkList.size(), 30);
-            EXPECT_EQ(boltX, 155 - 79);
-            EXPECT_EQ(boltY, 0);
+            EXPECT_EQ(effects.boltX, 155 - 79);
+            EXPECT_EQ(effects.boltY, 0);
             EXPECT_EQ(currentBank, BRICK_SPRITE_BANK);
         }
     }
@@ -284,7 +284,7 @@ TEST_F(Lightning, StrikeAimsAtTheLastBrickFoundColumnByColumn) {
         clearGameLists();
         board.bricksLeft = 1;
         setHeadlessClock(1000);
-        lightningTime = 999;
+        effects.lightningTime = 999;
         updateLightning();
         ASSERT_EQ(explosionQueue.size(), 1);
         EXPECT_EQ(explosionQueue.current->column, k.column) << "the strike's target";
@@ -301,8 +301,8 @@ TEST_F(Lightning, AStrikeWithNoBrickOnTheGridDoesNothing) {
     setHeadlessClock(200000);
     const std::uint32_t before = randomState();
     updateLightning();
-    EXPECT_EQ(lightningTime, 0);
-    EXPECT_EQ(boltFrames, 0);
+    EXPECT_EQ(effects.lightningTime, 0);
+    EXPECT_EQ(effects.boltFrames, 0);
     EXPECT_EQ(explosionQueue.size(), 0);
     EXPECT_EQ(blastList.size(), 0);
     EXPECT_EQ(sparkList.size(), 0);
@@ -318,7 +318,7 @@ TEST_F(Lightning, StrikeSparksFlyFromTheBrickInTheirDrawOrder) {
         clearGameLists();
         display.compatibleMode = compatible;
         setHeadlessClock(1000);
-        lightningTime = 900; // due
+        effects.lightningTime = 900; // due
         // Each spark draws dy = 4 - (0..10), dx = 6 - (0..13), a y offset 0..14 and an x
         // offset 0..29 around the centre (-15, -7), in that order. From state 77, the first four
         // worked out by hand from the generator:
@@ -348,11 +348,11 @@ TEST_F(LightningSounds, TheHumGrowsTowardTheStrikeAndTheThunderclapEndsIt) {
     for (const Case& k : {Case{5, "loop 21 pan 0 vol -1"}, Case{60000, "loop 21 pan 0 vol -10000"},
                           Case{9000, "loop 21 pan 0 vol -1500"}, Case{1, "loop 21 pan 0 vol -1"},
                           Case{40000, "loop 21 pan 0 vol -6666"}}) {
-        lightningTime = 100000 + k.remaining;
+        effects.lightningTime = 100000 + k.remaining;
         updateLightning();
         EXPECT_EQ(heard(), k.heard) << "the hum " << k.remaining << " ms before the strike";
     }
-    lightningTime = 100000;
+    effects.lightningTime = 100000;
     updateLightning();
     EXPECT_EQ(heard(), "stop 21 pan 0 vol -6666, play 22 pan 0 vol 0")
         << "the strike stops the hum and claps";

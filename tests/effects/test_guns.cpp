@@ -74,7 +74,7 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         bulletCount = 0;
         capsuleCount = 1; // no capsule to complicate the count
         session.score = 0;
-        throughOn = k.through;
+        effects.throughOn = k.through;
         fireGuns();
         for (int frame = 0; frame < 80 && bulletList.size() > 0; ++frame) {
             updateBullets();

@@ -231,12 +231,12 @@ TEST_F(BallSounds, PaddleHitSoundsAndRicochets) {
 }
 
 TEST_F(BallSounds, ArmedBricksDropOnEveryPaddleHit) {
-    dropBricksArmed = 1;
+    effects.dropBricksArmed = 1;
     cellAt(3, 3) = 1;
     addBall(316, 440, 0, 4);
     updateBalls();
     EXPECT_EQ(cellAt(3, 4), 1) << "a paddle hit with falling bricks armed drops the bricks";
-    EXPECT_EQ(dropBricksArmed, 1) << "falling bricks stay armed";
+    EXPECT_EQ(effects.dropBricksArmed, 1) << "falling bricks stay armed";
     EXPECT_EQ(heard(), restarted(SOUND_ORCHBLAS, 0) + ", " + restarted(SOUND_BOING, -6));
     ballList.clear();
     addBall(316, 440, 0, 4);
@@ -245,7 +245,7 @@ TEST_F(BallSounds, ArmedBricksDropOnEveryPaddleHit) {
 }
 
 TEST_F(BallSounds, CaughtBallHums) {
-    catchOn = 1;
+    effects.catchOn = 1;
     addBall(316, 440, 0, 4);
     updateBalls();
     EXPECT_EQ(heard(), restarted(SOUND_HUMM, -6)) << "a caught ball hums where it is caught";
@@ -262,7 +262,7 @@ TEST_F(Balls, SpeedStopsAtNine) {
 }
 
 TEST_F(Balls, CatchHoldsTheBallWithinTheLimit) {
-    catchOn = 1;
+    effects.catchOn = 1;
     // The limit is trunc(64 / 2.0 x 0.8) = 25; beyond it the offset is 25 less half the ball.
     struct Case {
         int x, offset;
@@ -345,7 +345,7 @@ TEST_F(Balls, HorizontalProbesTurnTheBallOnce) {
 }
 
 TEST_F(Balls, ThroughModeStrikesWithoutTurning) {
-    throughOn = 1;
+    effects.throughOn = 1;
     struct Case {
         int x, y, dx, dy;
         int column, row;
@@ -419,7 +419,7 @@ TEST_F(Balls, ProbeOutsideTheGridRowsMissesAndColumnsClamp) {
 TEST_F(Balls, FireballTurnsIndestructibleBricksExplosive) {
     for (int through : {0, 1}) {
         clearGameLists();
-        throughOn = through;
+        effects.throughOn = through;
         board.bricksLeft = 0;
         session.score = 0;
         cellAt(2, 5) = BRICK_INDESTRUCTIBLE;

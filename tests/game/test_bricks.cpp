@@ -78,7 +78,7 @@ TEST_F(BrickSounds, ReactionOfEveryKind) {
 }
 
 TEST_F(BrickSounds, ThroughModeClearsEveryKindButExplosive) {
-    throughOn = 1;
+    effects.throughOn = 1;
     constexpr int PICTURE = PICTURE_COLOUR;
     const Reaction reactions[] = {
         {2, 0, 0, 1, 19, SOUND_AO_LASER, PICTURE},
@@ -405,7 +405,7 @@ TEST_F(Bricks, CountSkipsEmptyAndIndestructible) {
 }
 
 TEST_F(Bricks, WeakenMakesEveryBrickBreakable) {
-    dropBricksArmed = 1;
+    effects.dropBricksArmed = 1;
     const int before[] = {1, 2, 3, 4, 7, 8, 21, 22};
     const int after[] = {1, 20, 5, 5, 6, 8, 20, 22};
     for (int i = 0; i < 8; ++i) {
@@ -418,7 +418,7 @@ TEST_F(Bricks, WeakenMakesEveryBrickBreakable) {
         EXPECT_EQ(cellAt(i, 2), after[i]) << "kind " << before[i];
     }
     EXPECT_EQ(board.bricksLeft, 8);
-    EXPECT_EQ(dropBricksArmed, 0);
+    EXPECT_EQ(effects.dropBricksArmed, 0);
     // Every changed cell is redrawn at once: kind 20 shows sprite 58, kind 6 sprite 8, kind 5
     // sprite 7; the invisible brick was not shown before (the picture).
     const int shown[] = {0, 58, 7, 7, 8, 0, 58, 0}; // 0: not changed, not checked

@@ -79,14 +79,14 @@ TEST_F(GameScreen, ControlKeysChangeThePaddle) {
     EXPECT_EQ(paddleWidth, 2 * BASE_WIDTH);
     game::onKey(VK_F2);
     game::onKey(VK_F3);
-    EXPECT_EQ(catchOn, 1);
-    EXPECT_EQ(gunsOn, 1);
-    throughOn = 1;
-    dropBricksArmed = 1;
+    EXPECT_EQ(effects.catchOn, 1);
+    EXPECT_EQ(effects.gunsOn, 1);
+    effects.throughOn = 1;
+    effects.dropBricksArmed = 1;
     game::onKey(VK_F1);
     EXPECT_EQ(paddleWidth, BASE_WIDTH);
-    EXPECT_EQ(catchOn + gunsOn, 0);
-    EXPECT_EQ(throughOn + dropBricksArmed, 2);
+    EXPECT_EQ(effects.catchOn + effects.gunsOn, 0);
+    EXPECT_EQ(effects.throughOn + effects.dropBricksArmed, 2);
 }
 
 TEST_F(GameScreen, TwelveSwapsTheStereoSides) {
@@ -157,11 +157,11 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
         ballCount = 0;
         board.bricksLeft = 1;
         addBall(300, 200, 3, -4, 5);
-        slowDownPending = k.slow;
-        speedUpPending = k.fast;
-        altBallPending = k.alt;
-        splitPending = k.split;
-        fireballPending = k.fire;
+        effects.slowDownPending = k.slow;
+        effects.speedUpPending = k.fast;
+        effects.altBallPending = k.alt;
+        effects.splitPending = k.split;
+        effects.fireballPending = k.fire;
         game::frame();
         const std::string flags = std::to_string(k.slow) + std::to_string(k.fast) +
                                   std::to_string(k.alt) + std::to_string(k.split) +
@@ -173,8 +173,9 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
             EXPECT_EQ(b->sprite, k.sprite)
                 << "ball sprite after the effects " << flags << " (slow, fast, alt, split, fire)";
         }
-        EXPECT_EQ(
-            slowDownPending + speedUpPending + altBallPending + splitPending + fireballPending, 0)
+        EXPECT_EQ(effects.slowDownPending + effects.speedUpPending + effects.altBallPending +
+                      effects.splitPending + effects.fireballPending,
+                  0)
             << "each effect is taken once";
     }
 }
@@ -342,7 +343,7 @@ TEST_F(GameScreen, RightClickIsDroppedWithoutEffect) {
     Ball& b = addBall(316, 442, 0, 0);
     b.held = 1;
     b.heldOffset = -4;
-    gunsOn = 1;
+    effects.gunsOn = 1;
     input.mouseButton = 2;
     game::frame();
     game::frame();
@@ -520,7 +521,7 @@ TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
           Case{BASE_WIDTH, 1, 1, 108, 435, 14}, Case{BASE_WIDTH, 1, 0, 108, 435, 14},
           Case{BASE_WIDTH, 0, 1, 88, 444, 20}, Case{3 * BASE_WIDTH, 0, 1, 96, 444, 20}}) {
         paddleWidth = k.width;
-        gunsOn = k.guns;
+        effects.gunsOn = k.guns;
         ballHeld = k.held;
         session.paddleFrame = 0;
         session.paddleFrameTime = currentTimeMs();
@@ -577,7 +578,7 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
           Case{40, 80, 1, 6, 449}}) {
         setPaddleSprites(k.base);
         paddleWidth = k.width;
-        gunsOn = k.guns;
+        effects.gunsOn = k.guns;
         ballHeld = 1;
         fillSurface(display.backSurface, 0);
         resetDirtyRects();
@@ -590,7 +591,7 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
         };
         const std::string what = "the arc over a paddle " + std::to_string(k.width) +
                                  " wide, guns " + std::to_string(k.guns);
-        EXPECT_EQ(electricSprite >= first && electricSprite < first + 4, true)
+        EXPECT_EQ(effects.electricSprite >= first && effects.electricSprite < first + 4, true)
             << what << " is one of its width's four arcs";
         EXPECT_FALSE(isArc(left + k.inset - 1)) << what << " starts " << k.inset << " in";
         EXPECT_TRUE(isArc(left + k.inset)) << what << " starts " << k.inset << " in";
@@ -613,8 +614,8 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
 TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
     setPaddleSprites();
     ballHeld = 1;
-    electricNextTime = 0;
-    electricWidth = BASE_WIDTH;
+    effects.electricNextTime = 0;
+    effects.electricWidth = BASE_WIDTH;
     struct Step {
         std::uint32_t clock;
         int width;
@@ -626,11 +627,11 @@ TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
         setHeadlessClock(k.clock);
         paddleWidth = k.width;
         drawPaddle();
-        EXPECT_EQ(electricNextTime, k.nextTime)
+        EXPECT_EQ(effects.electricNextTime, k.nextTime)
             << "the arc drawn at " << k.clock << " ms over a paddle " << k.width << " wide";
-        EXPECT_EQ(electricWidth, k.width) << "the arc is chosen for the paddle's width";
+        EXPECT_EQ(effects.electricWidth, k.width) << "the arc is chosen for the paddle's width";
     }
-    EXPECT_TRUE(electricSprite >= 132 && electricSprite < 136)
+    EXPECT_TRUE(effects.electricSprite >= 132 && effects.electricSprite < 136)
         << "a double-width paddle shows arcs 132..135";
 }
 

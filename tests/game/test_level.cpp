@@ -152,7 +152,7 @@ TEST_F(Level, LostLifeStartsAgainOnTheSameBoard) {
     board.bricksLeft = 99;
     addBall(100, 100, 1, 1);
     board.cellExploding[3] = 1;
-    gunsOn = catchOn = throughOn = dropBricksArmed = 1;
+    effects.gunsOn = effects.catchOn = effects.throughOn = effects.dropBricksArmed = 1;
     paddleWidth = 2 * BASE_WIDTH;
     loseLife();
     checkLevelOver();
@@ -161,7 +161,7 @@ TEST_F(Level, LostLifeStartsAgainOnTheSameBoard) {
     EXPECT_EQ(board.bricksLeft, 2);
     EXPECT_EQ(cellAt(4, 4), 1);
     EXPECT_EQ(board.cellExploding[3], 0);
-    EXPECT_EQ(gunsOn + catchOn + throughOn + dropBricksArmed, 0);
+    EXPECT_EQ(effects.gunsOn + effects.catchOn + effects.throughOn + effects.dropBricksArmed, 0);
     EXPECT_EQ(paddleWidth, BASE_WIDTH);
     ASSERT_EQ(ballList.size(), 1);
     EXPECT_EQ(ballCount, 1);
@@ -301,7 +301,7 @@ TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
             static_cast<Bullet&>(*bulletList.current) = Bullet{300, 300, 300, 300};
             ++bulletCount;
         }
-        gunsOn = k.guns;
+        effects.gunsOn = k.guns;
         input.mouseButton = 1;
         game::frame();
         EXPECT_EQ(bulletCount, k.after)
@@ -321,10 +321,10 @@ TEST_F(Level, TheLightningIsDisarmedWhenBricksAppearAgain) {
     cellAt(0, 0) = 1;
     cellAt(1, 0) = 1;
     board.bricksLeft = 2;
-    lightningTime = 123456;
+    effects.lightningTime = 123456;
     addBall(300, 200, 0, -1);
     game::frame();
-    EXPECT_EQ(lightningTime, 0) << "more than one brick disarms the lightning";
+    EXPECT_EQ(effects.lightningTime, 0) << "more than one brick disarms the lightning";
     const std::vector<test_support::SoundCall> calls = test_support::takeSoundCalls();
     test_support::stopTestSound();
     ASSERT_FALSE(calls.empty());
@@ -370,13 +370,14 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     ballCount = 4;
     clickedThisFrame = 1;
     paletteCycleTime = 777;
-    lightningTime = 1234;
-    boltFrames = 3;
-    electricNextTime = 99;
-    electricSprite = 5;
-    electricWidth = 64;
-    gunsOn = catchOn = throughOn = dropBricksArmed = 1;
-    slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 1;
+    effects.lightningTime = 1234;
+    effects.boltFrames = 3;
+    effects.electricNextTime = 99;
+    effects.electricSprite = 5;
+    effects.electricWidth = 64;
+    effects.gunsOn = effects.catchOn = effects.throughOn = effects.dropBricksArmed = 1;
+    effects.slowDownPending = effects.speedUpPending = effects.altBallPending =
+        effects.splitPending = effects.fireballPending = 1;
     board.levelOver = board.levelCompleted = 1;
     test_support::startSoundWithSlots({SOUND_VOLTAGE});
     playSoundLooped(SOUND_VOLTAGE, 0, 0, -100);
@@ -403,20 +404,20 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
         {"bulletCount", bulletCount, "no bullet carries over"},
         {"clickedThisFrame", clickedThisFrame, "no click carries over"},
         {"paletteCycleTime", paletteCycleTime, "the palette cycle starts again"},
-        {"lightningTime", lightningTime, "the lightning starts disarmed"},
-        {"boltFrames", boltFrames, "the lightning starts disarmed"},
-        {"electricNextTime", electricNextTime, "no arc"},
-        {"electricSprite", electricSprite, "no arc"},
-        {"electricWidth", electricWidth, "no arc"},
-        {"gunsOn", gunsOn, "effects end with the level"},
-        {"catchOn", catchOn, "effects end with the level"},
-        {"throughOn", throughOn, "effects end with the level"},
-        {"dropBricksArmed", dropBricksArmed, "effects end with the level"},
-        {"slowDownPending", slowDownPending, "pending ball effects end with the level"},
-        {"speedUpPending", speedUpPending, "pending ball effects end with the level"},
-        {"altBallPending", altBallPending, "pending ball effects end with the level"},
-        {"splitPending", splitPending, "pending ball effects end with the level"},
-        {"fireballPending", fireballPending, "pending ball effects end with the level"},
+        {"lightningTime", effects.lightningTime, "the lightning starts disarmed"},
+        {"boltFrames", effects.boltFrames, "the lightning starts disarmed"},
+        {"electricNextTime", effects.electricNextTime, "no arc"},
+        {"electricSprite", effects.electricSprite, "no arc"},
+        {"electricWidth", effects.electricWidth, "no arc"},
+        {"gunsOn", effects.gunsOn, "effects end with the level"},
+        {"catchOn", effects.catchOn, "effects end with the level"},
+        {"throughOn", effects.throughOn, "effects end with the level"},
+        {"dropBricksArmed", effects.dropBricksArmed, "effects end with the level"},
+        {"slowDownPending", effects.slowDownPending, "pending ball effects end with the level"},
+        {"speedUpPending", effects.speedUpPending, "pending ball effects end with the level"},
+        {"altBallPending", effects.altBallPending, "pending ball effects end with the level"},
+        {"splitPending", effects.splitPending, "pending ball effects end with the level"},
+        {"fireballPending", effects.fireballPending, "pending ball effects end with the level"},
         {"levelOver", board.levelOver, "a new level is not over"},
         {"levelCompleted", board.levelCompleted, "a new level is not over"},
     };

@@ -7,6 +7,7 @@
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/capsules.h"
+#include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
@@ -133,7 +134,7 @@ void autopilotStep() {
         movePlatformCursor(target, input.mouseY);
         postPlatformMessage(WM_MOUSEMOVE, 0, 0);
     }
-    const bool fire = gunsOn == 1 && framesRun % GUN_CLICK_FRAMES == 0;
+    const bool fire = effects.gunsOn == 1 && framesRun % GUN_CLICK_FRAMES == 0;
     if (anyBallHeld() || fire) {
         postPlatformMessage(WM_LBUTTONDOWN, 0, 0);
         buttonDown = true;

@@ -6,6 +6,7 @@
 #include "game/boards.h"
 #include "game/bricks.h"
 #include "game/capsules.h"
+#include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
@@ -87,9 +88,9 @@ void dumpGame(std::string& out) {
     field(out, "sparks", number(sparkList.size()));
     field(out, "blasts", number(blastList.size()));
     field(out, "flags",
-          object({{"gunsOn", gunsOn},
-                  {"catchOn", catchOn},
-                  {"throughOn", throughOn},
-                  {"dropBricksArmed", dropBricksArmed}}));
+          object({{"gunsOn", effects.gunsOn},
+                  {"catchOn", effects.catchOn},
+                  {"throughOn", effects.throughOn},
+                  {"dropBricksArmed", effects.dropBricksArmed}}));
     field(out, "grid", gridJson());
 }
