@@ -15,7 +15,6 @@
 
 #include <cstdlib>
 
-std::int32_t ballCount = 0;
 std::int32_t ballHeld = 0;
 std::int32_t clickedThisFrame = 0;
 std::int32_t capsuleLaunchDx = 0;
@@ -46,8 +45,8 @@ void moveHeldBall(Ball& ball) {
     }
     // Even in the launch frame the ball is placed on the paddle; it leaves in the next.
     ballHeld = 1;
-    ball.x = ball.heldOffset + paddleX;
-    ball.y = paddleY - spriteHeight(ball.sprite);
+    ball.x = ball.heldOffset + objects.paddleX;
+    ball.y = objects.paddleY - spriteHeight(ball.sprite);
 }
 
 void leaveFireballTrail(const Ball& ball) {
@@ -85,10 +84,10 @@ void bounceOffWalls(Ball& ball, int w) {
 void catchBall(Ball& ball, int w) {
     restartSound(SOUND_HUMM, panForX(ball.x));
     ball.held = 1;
-    ball.heldOffset = ball.x - paddleX;
+    ball.heldOffset = ball.x - objects.paddleX;
     // A ball caught far out is held no further than 0.8 of half the paddle from its centre:
     // two fifths of the width, truncated.
-    const int limit = paddleWidth * 2 / 5;
+    const int limit = objects.paddleWidth * 2 / 5;
     if (std::abs(ball.heldOffset) > limit) {
         ball.heldOffset = (ball.heldOffset < 0 ? -limit : limit) - w / 2;
     }
@@ -106,8 +105,9 @@ void ricochet(const Ball& ball) {
 
 void bounceOnPaddle(Ball& ball, int w, int h) {
     if (ball.dy <= 0 ||
-        !rectsOverlap(paddleHitX - paddleWidth / 2, paddleHitY, paddleHitX + paddleWidth / 2,
-                      paddleHitY + PADDLE_BAND, ball.x, ball.y, ball.x + w, ball.y + h)) {
+        !rectsOverlap(objects.paddleHitX - objects.paddleWidth / 2, objects.paddleHitY,
+                      objects.paddleHitX + objects.paddleWidth / 2,
+                      objects.paddleHitY + PADDLE_BAND, ball.x, ball.y, ball.x + w, ball.y + h)) {
         return;
     }
     ball.bouncesSincePaddle = 0;
@@ -248,12 +248,12 @@ int launchAngle(int offset, int width) {
 }
 
 void newBall() {
-    ++ballCount;
+    ++objects.ballCount;
     ballList.add();
     Ball& ball = *ballList.current;
     ball.sprite = NORMAL_BALL_SPRITE;
-    ball.x = paddleX + 1;
-    ball.y = paddleY - spriteHeight(NORMAL_BALL_SPRITE);
+    ball.x = objects.paddleX + 1;
+    ball.y = objects.paddleY - spriteHeight(NORMAL_BALL_SPRITE);
     ball.dx = 0;
     ball.dy = 0;
     ball.angle = 0;
@@ -269,15 +269,15 @@ void bounceOffPaddle() {
     Ball& ball = *ballList.current;
     const int w = spriteWidth(ball.sprite);
     const int h = spriteHeight(ball.sprite);
-    const int left = paddleX - paddleWidth / 2;
+    const int left = objects.paddleX - objects.paddleWidth / 2;
     const int centre = ball.x + w / 2;
-    ball.angle = launchAngle(centre - left, paddleWidth);
+    ball.angle = launchAngle(centre - left, objects.paddleWidth);
     // The outermost zones launch flat, with a swish.
     if (ball.angle == 150 || ball.angle == 30) {
         restartSound(SOUND_SWORDSWI, panForX(ball.x));
     }
     if (ball.angle > 30 && ball.angle < 150) {
-        ball.y = paddleY - h;
+        ball.y = objects.paddleY - h;
     }
     setBallVelocity(ball);
 }
@@ -312,9 +312,9 @@ int probeBrick(int px, int py) {
 }
 
 void removeBall() {
-    if (ballCount > 0) {
+    if (objects.ballCount > 0) {
         ballList.removeCurrent();
-        --ballCount;
+        --objects.ballCount;
     }
 }
 

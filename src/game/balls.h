@@ -17,8 +17,6 @@ constexpr int BALL_SPEED_MAX = 9;
 // tenths.
 constexpr int HORIZONTAL_BOOST_TENTHS = 12;
 
-// Balls in play.
-extern std::int32_t ballCount;
 // 1 when a ball sat on the paddle during this frame (the frame clears it first).
 extern std::int32_t ballHeld;
 // 1 in the frame after a left click: held balls are launched.

@@ -14,8 +14,6 @@
 #include "video/display.h"
 #include "video/present.h"
 
-std::int32_t capsuleCount = 0;
-
 namespace {
 
 // A capsule is lost one line above the line that loses a ball.
@@ -43,27 +41,27 @@ void playBounceSound(int x) {
 
 // The base width of the paddle: the width of its sprite.
 int baseWidth() {
-    return spriteWidth(paddleSprite);
+    return spriteWidth(objects.paddleSprite);
 }
 
 void expandPaddle() {
     const int base = baseWidth();
-    if (paddleWidth < base) {
-        paddleWidth = base;
+    if (objects.paddleWidth < base) {
+        objects.paddleWidth = base;
     } else {
-        paddleWidth += base;
-        if (paddleWidth > 4 * base) {
-            paddleWidth = 4 * base;
+        objects.paddleWidth += base;
+        if (objects.paddleWidth > 4 * base) {
+            objects.paddleWidth = 4 * base;
         }
     }
 }
 
 void shrinkPaddle() {
     const int base = baseWidth();
-    if (paddleWidth > base) {
-        paddleWidth -= base;
+    if (objects.paddleWidth > base) {
+        objects.paddleWidth -= base;
     } else {
-        paddleWidth = base / 2;
+        objects.paddleWidth = base / 2;
     }
 }
 
@@ -81,7 +79,7 @@ void setBallSpeedKeepingDirection(Ball& ball, int speed) {
 
 void trySpawnCapsule(int column, int row, int dx, int dy) {
     const int r = randomBelow(10);
-    if (capsuleCount >= 1 || r > 1) {
+    if (objects.capsuleCount >= 1 || r > 1) {
         return;
     }
     const int x = CELL_WIDTH * column + 19;
@@ -104,7 +102,7 @@ void trySpawnCapsule(int column, int row, int dx, int dy) {
     capsule.fallCounter = 0;
     capsule.kind = drawCapsuleKind();
     capsule.sprite = capsule.kind + CAPSULE_FIRST_SPRITE;
-    ++capsuleCount;
+    ++objects.capsuleCount;
 }
 
 void updateCapsules() {
@@ -139,9 +137,11 @@ void updateCapsules() {
         }
         if (capsule.y > CAPSULE_BOTTOM_EDGE - h) {
             removeCapsule();
-        } else if (rectsOverlap(paddleHitX - paddleWidth / 2 + 5, paddleHitY,
-                                paddleHitX + paddleWidth / 2 - 5, paddleHitY + PADDLE_BAND,
-                                capsule.x, capsule.y, capsule.x + w, capsule.y + h)) {
+        } else if (rectsOverlap(objects.paddleHitX - objects.paddleWidth / 2 + 5,
+                                objects.paddleHitY,
+                                objects.paddleHitX + objects.paddleWidth / 2 - 5,
+                                objects.paddleHitY + PADDLE_BAND, capsule.x, capsule.y,
+                                capsule.x + w, capsule.y + h)) {
             session.score += 100;
             applyCapsule();
             removeCapsule();
@@ -161,7 +161,7 @@ void drawCapsules() {
 
 void removeCapsule() {
     capsuleList.removeCurrent();
-    --capsuleCount;
+    --objects.capsuleCount;
 }
 
 void applyCapsule() {
@@ -239,7 +239,7 @@ void applyCapsule() {
     case CAPSULE_TINY:
         releaseHeldBalls();
         playSound(SOUND_SWEEPDOW, 0, pan, 0);
-        paddleWidth = baseWidth() / 2;
+        objects.paddleWidth = baseWidth() / 2;
         updatePaddle();
         break;
     case CAPSULE_DROP:
@@ -286,7 +286,7 @@ void splitBalls() {
     }
     if (splitList.first() == 1) {
         do {
-            ++ballCount;
+            ++objects.ballCount;
             ballList.add();
             static_cast<Ball&>(*ballList.current) = *splitList.current;
         } while (splitList.next() == 1);

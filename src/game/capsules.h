@@ -29,9 +29,6 @@ enum CapsuleKind {
     CAPSULE_ALT_BALL = 18,
 };
 
-// Capsules in flight: 0 or 1.
-extern std::int32_t capsuleCount;
-
 void trySpawnCapsule(int column, int row, int dx, int dy);
 void updateCapsules();
 void drawCapsules();

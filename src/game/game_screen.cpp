@@ -140,7 +140,7 @@ void testBoardCleared() {
 void takeMouseClick() {
     if (input.mouseButton == 1) {
         clickedThisFrame = 1;
-        if (effects.gunsOn == 1 && bulletCount < 6) {
+        if (effects.gunsOn == 1 && objects.bulletCount < 6) {
             fireGuns();
         }
         input.mouseButton = 0;
@@ -221,8 +221,8 @@ void frame() {
         waitFrames(1);
     }
     eraseDirtyRects();
-    paddleHitX = paddleX;
-    paddleHitY = paddleY;
+    objects.paddleHitX = objects.paddleX;
+    objects.paddleHitY = objects.paddleY;
     updateBrickAnimations();
     drawBullets();
     updateBlasts();
@@ -258,7 +258,7 @@ void onKey(int virtualKey) {
         if (input.ctrlHeld) {
             effects.catchOn = 0;
             effects.gunsOn = 0;
-            paddleWidth = spriteWidth(PADDLE_SPRITE);
+            objects.paddleWidth = spriteWidth(PADDLE_SPRITE);
         }
         break;
     case VK_F2:
@@ -273,7 +273,7 @@ void onKey(int virtualKey) {
         break;
     case VK_F4:
         if (input.ctrlHeld) {
-            paddleWidth = 2 * spriteWidth(PADDLE_SPRITE);
+            objects.paddleWidth = 2 * spriteWidth(PADDLE_SPRITE);
         }
         break;
     case VK_F5: {

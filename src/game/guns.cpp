@@ -11,8 +11,6 @@
 #include "game/paddle.h"
 #include "services/random.h"
 
-std::int32_t bulletCount = 0;
-
 namespace {
 
 void addBullet(int x, int y) {
@@ -32,12 +30,12 @@ void fireGuns() {
     // The guns are not quite symmetric: the left one sits 0.425 of the width from the centre,
     // the right one 0.43 (each truncated, taken in whole thousandths so every machine truncates
     // the same product).
-    const int leftX = paddleX - paddleWidth * 425 / 1000 - w / 2;
-    const int rightX = paddleX + paddleWidth * 430 / 1000 - w / 2;
-    const int y = paddleY - h / 2;
+    const int leftX = objects.paddleX - objects.paddleWidth * 425 / 1000 - w / 2;
+    const int rightX = objects.paddleX + objects.paddleWidth * 430 / 1000 - w / 2;
+    const int y = objects.paddleY - h / 2;
     addBullet(leftX, y);
     addBullet(rightX, y);
-    bulletCount += 2;
+    objects.bulletCount += 2;
     restartSound(SOUND_GUNFIRE, panForX(rightX));
 }
 
@@ -75,5 +73,5 @@ void updateBullets() {
 
 void removeBullet() {
     bulletList.removeCurrent();
-    --bulletCount;
+    --objects.bulletCount;
 }

@@ -114,7 +114,7 @@ void advanceLevel() {
 void loseLife() {
     --session.lives;
     session.scoreShown = SCORE_REDRAW;
-    restartSound(SOUND_PADEXPLO, panForX(paddleX));
+    restartSound(SOUND_PADEXPLO, panForX(objects.paddleX));
     board.levelOver = 1;
 }
 
@@ -152,19 +152,9 @@ void startLevel() {
 
     clearLevelEffects();
 
-    // The width of the level that ended places the paddle until the next frame moves it.
-    paddleX = input.mouseX - paddleWidth / 2;
-    paddleY = PADDLE_Y;
-    paddleHitX = 0;
-    paddleHitY = 0;
-    paddleSprite = PADDLE_SPRITE;
-    paddleWidth = spriteWidth(PADDLE_SPRITE);
-
-    ballCount = 0;
-    capsuleCount = 0;
+    resetObjects();
     paletteCycleTime = 0;
     clickedThisFrame = 0;
-    bulletCount = 0;
 
     newBall();
     ballList.current->held = 1;

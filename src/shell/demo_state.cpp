@@ -46,8 +46,8 @@ void installDemoProbes() {
 
 std::uint32_t demoStateCheck() {
     std::uint64_t d = gameDigest();
-    for (const std::int64_t v : {std::int64_t{paddleX}, std::int64_t{paddleY},
-                                 std::int64_t{paddleWidth}, std::int64_t{randomState()}}) {
+    for (const std::int64_t v : {std::int64_t{objects.paddleX}, std::int64_t{objects.paddleY},
+                                 std::int64_t{objects.paddleWidth}, std::int64_t{randomState()}}) {
         d = add(d, v);
     }
     // Walked by its links, so the game's cursor in the list stays where it is.

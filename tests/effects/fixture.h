@@ -144,16 +144,11 @@ class PlayField : public ::testing::Test {
         display.compatibleMode = 0;
         resetSession();
         resetBoardState();
-        capsuleCount = 0;
-        bulletCount = 0;
-        ballCount = 0;
+        resetObjects();
         clearLevelEffects();
-        paddleSprite = PADDLE_SPRITE;
-        paddleWidth = BASE_WIDTH;
-        paddleX = 320;
-        paddleY = PADDLE_Y;
-        paddleHitX = 320;
-        paddleHitY = PADDLE_Y;
+        // The paddle (BASE_WIDTH wide, its sprite's width) in the middle, where it was drawn.
+        objects.paddleX = objects.paddleHitX = 320;
+        objects.paddleHitY = PADDLE_Y;
         input.mouseX = 320;
         input.mouseY = 240;
         setRandomState(1);
@@ -195,15 +190,15 @@ class PlayField : public ::testing::Test {
         capsuleList.add();
         Capsule& c = *capsuleList.current;
         c = Capsule{kind, kind + CAPSULE_FIRST_SPRITE, x, y, dx, dy, 0};
-        ++capsuleCount;
+        ++objects.capsuleCount;
         return c;
     }
 
     static Ball& addBall(int x, int y, int dx, int dy, int speed, int held) {
         ballList.add();
         Ball& b = *ballList.current;
-        b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, held, x - paddleX, 0};
-        ++ballCount;
+        b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, held, x - objects.paddleX, 0};
+        ++objects.ballCount;
         return b;
     }
 };

@@ -22,11 +22,11 @@ TEST_F(Capsules, AReleaseComesOnADrawOfZeroOrOneInTen) {
     const std::uint32_t states[10] = {16, 1, 35, 20, 5, 2, 24, 12, 3, 31}; // draws 0 to 9
     for (int draw = 0; draw < 10; ++draw) {
         capsuleList.clear();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         sparkList.clear();
         setRandomState(states[draw]);
         trySpawnCapsule(5, 5, 0, -2);
-        EXPECT_EQ(capsuleCount, draw <= 1 ? 1 : 0)
+        EXPECT_EQ(objects.capsuleCount, draw <= 1 ? 1 : 0)
             << "a release draw of " << draw << " in 10 " << (draw <= 1 ? "releases" : "does not");
     }
 }
@@ -62,11 +62,11 @@ TEST_F(Capsules, EachKindComesFromItsDraws) {
     };
     for (const Case& c : cases) {
         capsuleList.clear();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         sparkList.clear();
         setRandomState(c.state);
         trySpawnCapsule(5, 5, 0, -2);
-        ASSERT_EQ(capsuleCount, 1) << "state " << c.state << " releases a capsule";
+        ASSERT_EQ(objects.capsuleCount, 1) << "state " << c.state << " releases a capsule";
         EXPECT_EQ(capsuleList.current->kind, c.kind)
             << "the kind drawn from state " << c.state << ": " << c.draw;
         EXPECT_EQ(capsuleList.current->sprite, c.kind + 35)
@@ -78,7 +78,7 @@ TEST_F(Capsules, ReleaseStartsAtTheCellWithSparksAndTheBrickVelocity) {
     const std::uint32_t state = releasingState();
     setRandomState(state);
     trySpawnCapsule(3, 7, -4, -3);
-    ASSERT_EQ(capsuleCount, 1);
+    ASSERT_EQ(objects.capsuleCount, 1);
     const Capsule& c = *capsuleList.current;
     EXPECT_EQ(c.x, 30 * 3 + 19); // one pixel left of the cell
     EXPECT_EQ(c.y, 50 + 15 * 7);
@@ -88,7 +88,7 @@ TEST_F(Capsules, ReleaseStartsAtTheCellWithSparksAndTheBrickVelocity) {
     EXPECT_EQ(sparkList.size(), 15);
     display.compatibleMode = 1;
     capsuleList.clear();
-    capsuleCount = 0;
+    objects.capsuleCount = 0;
     sparkList.clear();
     setRandomState(state);
     trySpawnCapsule(3, 7, -4, -3);
@@ -112,7 +112,7 @@ TEST_F(Capsules, NoneWhileOneIsInFlightButTheDrawIsStillMade) {
 }
 
 TEST_F(Capsules, FlightRisesHangsAndFalls) {
-    paddleHitX = -1000; // out of reach
+    objects.paddleHitX = -1000; // out of reach
     Capsule& c = addCapsule(CAPSULE_GUNS, 300, 300, 0, -3);
     int y = 300;
     for (int frame = 1; frame <= 84; ++frame) {
@@ -126,7 +126,7 @@ TEST_F(Capsules, FlightRisesHangsAndFalls) {
 }
 
 TEST_F(Capsules, BounceOffWallsAndTop) {
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     Capsule& left = addCapsule(CAPSULE_GUNS, 22, 5, -5, -7);
     updateCapsules();
     EXPECT_EQ(left.x, 20);
@@ -142,7 +142,7 @@ TEST_F(Capsules, BounceOffWallsAndTop) {
 
 TEST_F(Capsules, ReachingAWallExactlyIsNoBounce) {
     // x 20, x 619 less the width and y 0 are still inside: the capsule flies on.
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     struct Case {
         int x, y, dx, dy;
     };
@@ -157,12 +157,12 @@ TEST_F(Capsules, ReachingAWallExactlyIsNoBounce) {
 }
 
 TEST_F(Capsules, LostBelow478LessItsHeight) {
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     addCapsule(CAPSULE_GUNS, 300, 478 - CAPSULE_HEIGHT - 1, 0, 1);
     updateCapsules();
-    EXPECT_EQ(capsuleCount, 1); // exactly at 478 - h it stays
+    EXPECT_EQ(objects.capsuleCount, 1); // exactly at 478 - h it stays
     updateCapsules();
-    EXPECT_EQ(capsuleCount, 0);
+    EXPECT_EQ(objects.capsuleCount, 0);
     EXPECT_EQ(capsuleList.size(), 0);
     EXPECT_EQ(session.score, 0);
 }
@@ -171,7 +171,7 @@ TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
     // Paddle of 64 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
     // zone runs from x 293 to 347 and from y 450 to 457. Overlap is the centre-distance test of
     // rectsOverlap, so a capsule 13 high is caught with its top from y 437 to 457.
-    paddleX = 100;
+    objects.paddleX = 100;
     setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + CAPSULE_CATCH, CAPSULE_WIDTH, 13);
     struct Case {
         int x, y;
@@ -182,12 +182,13 @@ TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
           Case{347, 445, true}, Case{348, 445, false}, Case{320, 445, true}, Case{320, 437, true},
           Case{320, 436, false}, Case{320, 457, true}, Case{320, 458, false}}) {
         capsuleList.clear();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         session.score = 0;
         effects.catchOn = 0;
         addCapsule(CAPSULE_CATCH, k.x, k.y, 0, 0);
         updateCapsules();
-        EXPECT_EQ(capsuleCount, k.caught ? 0 : 1) << "catch zone: capsule at " << k.x << "," << k.y;
+        EXPECT_EQ(objects.capsuleCount, k.caught ? 0 : 1)
+            << "catch zone: capsule at " << k.x << "," << k.y;
         EXPECT_EQ(session.score, k.caught ? 100 : 0) << "a catch scores 100: " << k.x << "," << k.y;
         EXPECT_EQ(effects.catchOn, k.caught ? 1 : 0)
             << "catch zone: capsule at " << k.x << "," << k.y;
@@ -205,14 +206,15 @@ TEST_F(Capsules, PaddleWidthsThroughExpandShrinkAndTiny) {
                           Case{CAPSULE_SHRINK, b / 2, b / 2}, Case{CAPSULE_SHRINK, 4 * b, 3 * b},
                           Case{CAPSULE_TINY, 4 * b, b / 2}, Case{CAPSULE_TINY, b, b / 2}}) {
         capsuleList.clear();
-        paddleWidth = k.before;
+        objects.paddleWidth = k.before;
         input.mouseX = 639;
-        paddleX = 618 - k.before / 2;
+        objects.paddleX = 618 - k.before / 2;
         addCapsule(k.kind, 300, 300, 0, 0);
         applyCapsule();
-        EXPECT_EQ(paddleWidth, k.after) << "kind " << k.kind << " from " << k.before;
+        EXPECT_EQ(objects.paddleWidth, k.after) << "kind " << k.kind << " from " << k.before;
         // The paddle is placed again at once against the right wall, where the mouse is.
-        EXPECT_EQ(paddleX, 618 - paddleWidth / 2) << "the paddle placed again for its width";
+        EXPECT_EQ(objects.paddleX, 618 - objects.paddleWidth / 2)
+            << "the paddle placed again for its width";
     }
 }
 
@@ -220,8 +222,8 @@ TEST_F(Capsules, PaddleCapsulesLaunchHeldBalls) {
     for (int kind : {CAPSULE_EXPAND, CAPSULE_SHRINK, CAPSULE_TINY}) {
         ballList.clear();
         capsuleList.clear();
-        paddleWidth = BASE_WIDTH;
-        Ball& held = addBall(paddleX + 5, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
+        objects.paddleWidth = BASE_WIDTH;
+        Ball& held = addBall(objects.paddleX + 5, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
         addCapsule(kind, 300, 300, 0, 0);
         applyCapsule();
         EXPECT_EQ(held.held, 0) << kind;
@@ -232,10 +234,10 @@ TEST_F(Capsules, PaddleCapsulesLaunchHeldBalls) {
 TEST_F(Capsules, SplitMirrorsEveryBallAndSlowsAHeldTwin) {
     addBall(100, 200, 3, -4, 6, 0);
     addBall(200, 300, -5, 2, 9, 0);
-    addBall(paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
-    addBall(paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 4, 1);
+    addBall(objects.paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
+    addBall(objects.paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 4, 1);
     splitBalls();
-    EXPECT_EQ(ballCount, 8);
+    EXPECT_EQ(objects.ballCount, 8);
     ASSERT_EQ(ballList.size(), 8);
     EXPECT_EQ(splitList.size(), 0);
     std::vector<Ball> balls;
@@ -349,7 +351,7 @@ TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
     };
     for (const Case& k : cases) {
         clearGameLists();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         session.score = 0;
         std::memset(board.brickGrid, 0, sizeof board.brickGrid);
         std::int8_t expected[400] = {};
@@ -410,19 +412,19 @@ TEST_F(CapsuleSounds, EachKindIsHeardWhereItIsCaught) {
              Case{CAPSULE_ALT_BALL, "play 9 pan 125 vol 0"},
          }) {
         capsuleList.clear();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         session.score = 0;
         session.lives = 3;
         board.boardIndex = 0;
         board.levelOver = board.levelCompleted = 0;
-        paddleWidth = BASE_WIDTH;
-        paddleHitX = 420;
-        paddleHitY = PADDLE_Y;
-        paddleX = 512;
+        objects.paddleWidth = BASE_WIDTH;
+        objects.paddleHitX = 420;
+        objects.paddleHitY = PADDLE_Y;
+        objects.paddleX = 512;
         input.mouseX = 512;
         addCapsule(k.kind, 400, 440, 0, 0);
         updateCapsules();
-        EXPECT_EQ(capsuleCount, 0) << "kind " << k.kind;
+        EXPECT_EQ(objects.capsuleCount, 0) << "kind " << k.kind;
         EXPECT_EQ(session.score, 100) << "catching kind " << k.kind << " scores 100";
         EXPECT_EQ(heard(), k.heard) << "the sound of capsule kind " << k.kind;
     }
@@ -456,7 +458,7 @@ TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {
     trySpawnCapsule(3, 7, 0, 0);
     // The capsule starts at x 109: pan trunc(109 x 1.5625 - 500).
     EXPECT_EQ(heard(), "stop 2 pan 0 vol 0, play 2 pan -329 vol 0") << "the release's bang";
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     capsuleList.clear();
     addCapsule(CAPSULE_GUNS, 22, 200, -5, 0);
     updateCapsules();
@@ -505,7 +507,7 @@ TEST_F(Capsules, ExpandLaunchesAHeldBallFromTheOldWidth) {
     addCapsule(CAPSULE_EXPAND, 300, 300, 0, 0);
     applyCapsule();
     EXPECT_EQ(held.angle, 30) << "held balls are launched before the paddle grows";
-    EXPECT_EQ(paddleWidth, 2 * BASE_WIDTH);
+    EXPECT_EQ(objects.paddleWidth, 2 * BASE_WIDTH);
 }
 
 TEST_F(Capsules, ExtraLifeTakesTheGunsCatchAndThroughAway) {

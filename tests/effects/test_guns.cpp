@@ -21,12 +21,12 @@ TEST_F(Guns, FireAPairFromThePaddleEnds) {
                           Case{500, 160, 430, 566}, Case{320, 100, 276, 361},
                           Case{320, 200, 233, 404}, Case{320, 256, 210, 428}}) {
         bulletList.clear();
-        bulletCount = 0;
-        paddleX = k.paddleX;
-        paddleWidth = k.width;
+        objects.bulletCount = 0;
+        objects.paddleX = k.paddleX;
+        objects.paddleWidth = k.width;
         fireGuns();
         ASSERT_EQ(bulletList.size(), 2);
-        EXPECT_EQ(bulletCount, 2);
+        EXPECT_EQ(objects.bulletCount, 2);
         EXPECT_EQ(bulletList.head->x, k.left) << k.width;
         EXPECT_EQ(bulletList.tail->x, k.right) << k.width;
         EXPECT_EQ(bulletList.head->y, PADDLE_Y - BULLET_HEIGHT / 2);
@@ -49,9 +49,9 @@ TEST_F(Guns, BulletsClimbEightPixelsAndLeaveAtTheTop) {
         << "a brick a bullet destroys releases its capsule with dx 1 - randomBelow(3)";
     updateBullets();
     // The first goes; the second, skipped in that pass, goes in the next.
-    EXPECT_EQ(bulletCount, 1);
+    EXPECT_EQ(objects.bulletCount, 1);
     updateBullets();
-    EXPECT_EQ(bulletCount, 0);
+    EXPECT_EQ(objects.bulletCount, 0);
     EXPECT_EQ(bulletList.size(), 0);
     EXPECT_EQ(capsuleLaunchDy, -2);
 }
@@ -71,8 +71,8 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
             board.brickGrid[10 + 20 * row] = 1;
         }
         clearGameLists();
-        bulletCount = 0;
-        capsuleCount = 1; // no capsule to complicate the count
+        objects.bulletCount = 0;
+        objects.capsuleCount = 1; // no capsule to complicate the count
         session.score = 0;
         effects.throughOn = k.through;
         fireGuns();
@@ -88,7 +88,7 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         EXPECT_EQ(left9, k.bricksLeftInEachColumn) << "through mode " << k.through;
         EXPECT_EQ(left10, k.bricksLeftInEachColumn) << "through mode " << k.through;
         EXPECT_EQ(session.score, k.score) << "4 points a brick, through mode " << k.through;
-        EXPECT_EQ(bulletCount, 0);
+        EXPECT_EQ(objects.bulletCount, 0);
     }
 }
 
@@ -97,11 +97,11 @@ TEST_F(Guns, AnIndestructibleBrickStopsABulletWithoutPoints) {
     board.brickGrid[9 + 20 * 8] = 1;
     bulletList.add();
     static_cast<Bullet&>(*bulletList.current) = Bullet{301, 200, 301, 200};
-    bulletCount = 1;
+    objects.bulletCount = 1;
     for (int frame = 0; frame < 30; ++frame) {
         updateBullets();
     }
-    EXPECT_EQ(bulletCount, 0) << "the bullet is gone at the indestructible brick";
+    EXPECT_EQ(objects.bulletCount, 0) << "the bullet is gone at the indestructible brick";
     EXPECT_EQ(session.score, 0) << "an indestructible brick gives no points";
     EXPECT_EQ(board.brickGrid[9 + 20 * 9], BRICK_INDESTRUCTIBLE);
     EXPECT_EQ(board.brickGrid[9 + 20 * 8], 1) << "the brick behind it is not reached";
@@ -120,10 +120,10 @@ TEST_F(Guns, RowZeroIsTestedFromYThirtySixOn) {
         session.score = 0;
         bulletList.add();
         static_cast<Bullet&>(*bulletList.current) = Bullet{301, k.startY, 301, k.startY};
-        bulletCount = 1;
+        objects.bulletCount = 1;
         updateBullets();
         EXPECT_EQ(board.brickGrid[9] == 0, k.hits) << "a bullet at y " << k.startY - 8;
-        EXPECT_EQ(bulletCount, k.hits ? 0 : 1) << "a bullet at y " << k.startY - 8;
+        EXPECT_EQ(objects.bulletCount, k.hits ? 0 : 1) << "a bullet at y " << k.startY - 8;
     }
 }
 

@@ -78,16 +78,15 @@ class GameTest : public ::testing::Test {
         fillSurface(display.pictureSurface, PICTURE_COLOUR);
         resetSession();
         resetBoardState();
-        capsuleCount = bulletCount = ballCount = 0;
+        resetObjects();
         clearLevelEffects();
         explosionSoundPending = 0;
         capsuleLaunchDx = capsuleLaunchDy = 0;
         clickedThisFrame = 0;
         ballHeld = 0;
-        paddleSprite = PADDLE_SPRITE;
-        paddleWidth = BASE_WIDTH;
-        paddleX = paddleHitX = 320;
-        paddleY = paddleHitY = PADDLE_Y;
+        // The paddle (BASE_WIDTH wide, its sprite's width) in the middle, where it was drawn.
+        objects.paddleX = objects.paddleHitX = 320;
+        objects.paddleHitY = PADDLE_Y;
         input.mouseX = 320;
         input.mouseY = 240;
         input.mouseButton = 0;
@@ -122,7 +121,7 @@ class GameTest : public ::testing::Test {
         ballList.add();
         Ball& b = *ballList.current;
         b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, 0, 0, 0};
-        ++ballCount;
+        ++objects.ballCount;
         return b;
     }
 

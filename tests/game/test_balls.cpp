@@ -30,8 +30,8 @@ TEST_F(Balls, LaunchZonesAtTheirBoundaries) {
 }
 
 TEST_F(Balls, LaunchFromThePaddleByPosition) {
-    paddleWidth = 100;
-    paddleX = 320; // left end 270
+    objects.paddleWidth = 100;
+    objects.paddleX = 320; // left end 270
     struct Case {
         int centreFromLeft;
         int angle;
@@ -74,7 +74,7 @@ TEST_F(BallSounds, BottomComesBeforeTheWalls) {
     addBall(22, 469, -5, 3);
     updateBalls();
     EXPECT_EQ(ballList.size(), 0);
-    EXPECT_EQ(ballCount, 0);
+    EXPECT_EQ(objects.ballCount, 0);
     // Lost at x 17, before the wall could put it back: heard at (17 x 1.5625 - 500) = -473.
     EXPECT_EQ(heard(), restarted(SOUND_BYEBALL, -473)) << "a lost ball is heard where it fell";
     // With no ball left the next update costs a life.
@@ -90,7 +90,7 @@ TEST_F(Balls, LostOnlyBelowTheBottomLine) {
         updateBalls();
         EXPECT_EQ(ballList.size(), lost ? 0 : 1) << "a ball whose top reaches " << y + 5;
         ballList.clear();
-        ballCount = 0;
+        objects.ballCount = 0;
     }
 }
 
@@ -173,8 +173,8 @@ TEST_F(Balls, PaddleBandIsItsTopSevenRows) {
 TEST_F(Balls, PaddleIsMetWhereItStoodLastFrame) {
     // The paddle has moved to x 500 and up to y 400 since the last frame; the balls still
     // meet the captured position (320, 450).
-    paddleX = 500;
-    paddleY = 400;
+    objects.paddleX = 500;
+    objects.paddleY = 400;
     Ball& old = addBall(316, 440, 0, 4);
     updateBalls();
     EXPECT_LT(old.dy, 0) << "a ball over the paddle's last position bounces";
@@ -183,8 +183,8 @@ TEST_F(Balls, PaddleIsMetWhereItStoodLastFrame) {
     updateBalls();
     EXPECT_EQ(now.dy, 4) << "a ball over the paddle's new position passes until the next frame";
     ballList.clear();
-    paddleHitX = 500;
-    paddleHitY = 400;
+    objects.paddleHitX = 500;
+    objects.paddleHitY = 400;
     Ball& next = addBall(496, 388, 0, 4);
     updateBalls();
     EXPECT_LT(next.dy, 0) << "the captured position decides the bounce";
@@ -281,7 +281,7 @@ TEST_F(Balls, HeldBallLaunchesOnTheClickButStaysThisFrame) {
     Ball& b = addBall(316, 300, 0, 0);
     b.held = 1;
     b.heldOffset = -4;
-    paddleX = 330;
+    objects.paddleX = 330;
     updateBalls();
     EXPECT_EQ(b.x, 326) << "a held ball keeps its offset from the paddle's centre";
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE) << "a held ball lies on the paddle";
@@ -514,7 +514,7 @@ TEST_F(Balls, LosingTheFirstBallSkipsTheSecond) {
     ASSERT_EQ(ballList.size(), 1);
     EXPECT_EQ(second.x, 300);
     EXPECT_EQ(second.y, 200);
-    EXPECT_EQ(ballCount, 1);
+    EXPECT_EQ(objects.ballCount, 1);
     updateBalls();
     EXPECT_EQ(second.x, 302);
 }
@@ -540,11 +540,11 @@ TEST_F(Balls, NewBallLiesOnThePaddle) {
     static_cast<Ball&>(addBall(50, 60, 7, 8, 9)) =
         Ball{50, 60, 7, 8, ALT_BALL_SPRITE, 45, 9, 999, 1, 17, 999};
     ballList.clear();
-    ballCount = 0;
-    paddleX = 200;
+    objects.ballCount = 0;
+    objects.paddleX = 200;
     newBall();
     const Ball& b = *ballList.current;
-    EXPECT_EQ(ballCount, 1);
+    EXPECT_EQ(objects.ballCount, 1);
     EXPECT_EQ(b.x, 201);
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE);
     EXPECT_EQ(b.speed, 5);

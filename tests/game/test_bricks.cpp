@@ -24,7 +24,7 @@ struct Reaction {
 
 void expectReaction(const Reaction& k) {
     clearGameLists();
-    capsuleCount = 1; // no capsule released: its bang is not the brick's sound
+    objects.capsuleCount = 1; // no capsule released: its bang is not the brick's sound
     test_support::takeSoundCalls();
     cellAt(6, 4) = static_cast<std::int8_t>(k.kind);
     board.bricksLeft = 10;
@@ -267,7 +267,7 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
 TEST_F(BrickSounds, ExplosionIsHeardFromTheCentre) {
     // One of slots 30, 31 and 32 at random, played with pan 0: those slots are never panned.
     std::vector<int> slots;
-    capsuleCount = 1; // no capsule released: only the explosion is heard
+    objects.capsuleCount = 1; // no capsule released: only the explosion is heard
     for (int i = 0; i < 30; ++i) {
         cellAt(3, 3) = BRICK_EXPLOSIVE;
         std::memset(board.cellExploding, 0, sizeof board.cellExploding);
@@ -300,7 +300,7 @@ TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
     int fromBricks = 0;
     for (int i = 0; i < 200; ++i) {
         clearGameLists();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         std::memset(board.cellExploding, 0, sizeof board.cellExploding);
         cellAt(4, 4) = BRICK_EXPLOSIVE;
         hitBrick(4, 4);
@@ -310,7 +310,7 @@ TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
             explosionDx.push_back(capsuleList.head->dx);
         }
         clearGameLists();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         capsuleLaunchDx = 3;
         capsuleLaunchDy = -1;
         cellAt(4, 4) = 1;
@@ -321,7 +321,7 @@ TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
             EXPECT_EQ(capsuleList.head->dy, -1) << "a brick's capsule takes the launch dy";
         }
         clearGameLists();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         for (int kind :
              {BRICK_INDESTRUCTIBLE, BRICK_THREE_HITS, BRICK_INVISIBLE, BRICK_HARDENING}) {
             cellAt(4, 4) = static_cast<std::int8_t>(kind);

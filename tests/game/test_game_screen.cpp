@@ -71,12 +71,12 @@ TEST_F(GameScreen, PauseAndResumeFadeOutAndInByTensEveryFrame) {
 }
 
 TEST_F(GameScreen, ControlKeysChangeThePaddle) {
-    paddleWidth = BASE_WIDTH / 2;
+    objects.paddleWidth = BASE_WIDTH / 2;
     game::onKey(VK_F4);
-    EXPECT_EQ(paddleWidth, BASE_WIDTH / 2); // nothing without CTRL
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH / 2); // nothing without CTRL
     input.ctrlHeld = 1;
     game::onKey(VK_F4);
-    EXPECT_EQ(paddleWidth, 2 * BASE_WIDTH);
+    EXPECT_EQ(objects.paddleWidth, 2 * BASE_WIDTH);
     game::onKey(VK_F2);
     game::onKey(VK_F3);
     EXPECT_EQ(effects.catchOn, 1);
@@ -84,7 +84,7 @@ TEST_F(GameScreen, ControlKeysChangeThePaddle) {
     effects.throughOn = 1;
     effects.dropBricksArmed = 1;
     game::onKey(VK_F1);
-    EXPECT_EQ(paddleWidth, BASE_WIDTH);
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH);
     EXPECT_EQ(effects.catchOn + effects.gunsOn, 0);
     EXPECT_EQ(effects.throughOn + effects.dropBricksArmed, 2);
 }
@@ -154,7 +154,7 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
     };
     for (const Case& k : cases) {
         clearGameLists();
-        ballCount = 0;
+        objects.ballCount = 0;
         board.bricksLeft = 1;
         addBall(300, 200, 3, -4, 5);
         effects.slowDownPending = k.slow;
@@ -227,7 +227,7 @@ TEST_F(GameScreen, AStruckExplosiveBrickExplodesLaterInTheSameFrame) {
     cellAt(2, 5) = BRICK_EXPLOSIVE;
     cellAt(0, 0) = 1;
     board.bricksLeft = 2;
-    capsuleCount = 1;
+    objects.capsuleCount = 1;
     addBall(90, 134, 0, -4);
     game::frame();
     EXPECT_EQ(explosionQueue.size(), 0) << "the frame takes the queued explosion";
@@ -244,12 +244,12 @@ TEST_F(GameScreen, FrameDrawsEveryObjectAndErasesWhereTheyWere) {
     for (int x : {300, 400}) {
         bulletList.add();
         static_cast<Bullet&>(*bulletList.current) = Bullet{x, 300, x, 300};
-        ++bulletCount;
+        ++objects.bulletCount;
     }
     capsuleList.add();
     Capsule& capsule = *capsuleList.current;
     capsule = Capsule{CAPSULE_GUNS, CAPSULE_GUNS + CAPSULE_FIRST_SPRITE, 200, 250, 0, 1, 0};
-    ++capsuleCount;
+    ++objects.capsuleCount;
     const int firstX = b.x + b.dx;
     game::frame(); // drawn into one buffer
     game::frame(); // the other
@@ -275,10 +275,10 @@ TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
     Ball& b = addBall(316, 440, 0, 4);
     input.mouseX = 500;
     game::frame();
-    EXPECT_EQ(paddleX, 500);
+    EXPECT_EQ(objects.paddleX, 500);
     EXPECT_LT(b.dy, 0) << "the balls meet the paddle where it stood in the last frame";
-    EXPECT_EQ(paddleHitX, 500) << "the frame captures the paddle for the next frame";
-    EXPECT_EQ(paddleHitY, PADDLE_Y) << "the frame captures the paddle for the next frame";
+    EXPECT_EQ(objects.paddleHitX, 500) << "the frame captures the paddle for the next frame";
+    EXPECT_EQ(objects.paddleHitY, PADDLE_Y) << "the frame captures the paddle for the next frame";
 }
 
 TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
@@ -493,20 +493,20 @@ TEST_F(GameScreen, PaddleFollowsTheMouseWithinItsRange) {
         input.mouseX = k.mouse;
         input.mouseY = 240;
         updatePaddle();
-        EXPECT_EQ(paddleX, k.paddle) << "the paddle's centre for the mouse at " << k.mouse;
+        EXPECT_EQ(objects.paddleX, k.paddle) << "the paddle's centre for the mouse at " << k.mouse;
         EXPECT_EQ(input.mouseX, k.paddle) << "the cursor is held inside the paddle's range";
         POINT cursor{};
         GetCursorPos(&cursor);
         EXPECT_EQ(cursor.x, k.paddle) << "the cursor is moved into the paddle's range";
         EXPECT_EQ(cursor.y, 240) << "the cursor keeps its height";
     }
-    paddleWidth = 4 * BASE_WIDTH;
+    objects.paddleWidth = 4 * BASE_WIDTH;
     input.mouseX = 0;
     updatePaddle();
-    EXPECT_EQ(paddleX, 149);
+    EXPECT_EQ(objects.paddleX, 149);
     input.mouseX = 639;
     updatePaddle();
-    EXPECT_EQ(paddleX, 490);
+    EXPECT_EQ(objects.paddleX, 490);
 }
 
 TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
@@ -520,14 +520,14 @@ TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
          {Case{BASE_WIDTH / 2, 0, 0, 64, 450, 14}, Case{4 * BASE_WIDTH, 0, 0, 80, 450, 14},
           Case{BASE_WIDTH, 1, 1, 108, 435, 14}, Case{BASE_WIDTH, 1, 0, 108, 435, 14},
           Case{BASE_WIDTH, 0, 1, 88, 444, 20}, Case{3 * BASE_WIDTH, 0, 1, 96, 444, 20}}) {
-        paddleWidth = k.width;
+        objects.paddleWidth = k.width;
         effects.gunsOn = k.guns;
         ballHeld = k.held;
         session.paddleFrame = 0;
         session.paddleFrameTime = currentTimeMs();
         fillSurface(display.backSurface, 0);
         drawPaddle();
-        const int left = paddleX - paddleWidth / 2;
+        const int left = objects.paddleX - objects.paddleWidth / 2;
         const std::string what = "paddle sprite " + std::to_string(k.sprite);
         EXPECT_EQ(pixelAt(display.backSurface, left, k.top), k.sprite) << what << "'s top left";
         EXPECT_EQ(pixelAt(display.backSurface, left + k.width - 1, k.top + k.height - 1), k.sprite)
@@ -545,7 +545,7 @@ TEST_F(GameScreen, PaddleAnimatesEvery64Ms) {
     setHeadlessClock(10000);
     session.paddleFrame = 0;
     session.paddleFrameTime = 10000;
-    const int left = paddleX - BASE_WIDTH / 2;
+    const int left = objects.paddleX - BASE_WIDTH / 2;
     struct Step {
         std::uint32_t clock;
         int shown, frameAfter;
@@ -577,13 +577,13 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
           Case{100, 100, 0, 3, 440}, Case{100, 200, 0, 6, 440}, Case{40, 40, 1, 3, 449},
           Case{40, 80, 1, 6, 449}}) {
         setPaddleSprites(k.base);
-        paddleWidth = k.width;
+        objects.paddleWidth = k.width;
         effects.gunsOn = k.guns;
         ballHeld = 1;
         fillSurface(display.backSurface, 0);
         resetDirtyRects();
         drawPaddle();
-        const int left = paddleX - paddleWidth / 2;
+        const int left = objects.paddleX - objects.paddleWidth / 2;
         const int first = 124 + 4 * (k.width / k.base);
         const auto isArc = [&](int x) {
             const int c = pixelAt(display.backSurface, x, k.row);
@@ -625,7 +625,7 @@ TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
          {Step{1000, BASE_WIDTH, 1033}, Step{1033, BASE_WIDTH, 1033}, Step{1034, BASE_WIDTH, 1067},
           Step{1040, 2 * BASE_WIDTH, 1073}, Step{1050, 2 * BASE_WIDTH, 1073}}) {
         setHeadlessClock(k.clock);
-        paddleWidth = k.width;
+        objects.paddleWidth = k.width;
         drawPaddle();
         EXPECT_EQ(effects.electricNextTime, k.nextTime)
             << "the arc drawn at " << k.clock << " ms over a paddle " << k.width << " wide";
@@ -636,11 +636,11 @@ TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
 }
 
 TEST_F(GameScreen, PaddleStaysOnItsLine) {
-    paddleY = 400;
-    paddleSprite = 70;
+    objects.paddleY = 400;
+    objects.paddleSprite = 70;
     updatePaddle();
-    EXPECT_EQ(paddleY, PADDLE_Y) << "the paddle's top is always at y 450";
-    EXPECT_EQ(paddleSprite, PADDLE_SPRITE) << "the paddle's sprite is always 68";
+    EXPECT_EQ(objects.paddleY, PADDLE_Y) << "the paddle's top is always at y 450";
+    EXPECT_EQ(objects.paddleSprite, PADDLE_SPRITE) << "the paddle's sprite is always 68";
 }
 
 } // namespace

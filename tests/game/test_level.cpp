@@ -153,7 +153,7 @@ TEST_F(Level, LostLifeStartsAgainOnTheSameBoard) {
     addBall(100, 100, 1, 1);
     board.cellExploding[3] = 1;
     effects.gunsOn = effects.catchOn = effects.throughOn = effects.dropBricksArmed = 1;
-    paddleWidth = 2 * BASE_WIDTH;
+    objects.paddleWidth = 2 * BASE_WIDTH;
     loseLife();
     checkLevelOver();
     EXPECT_EQ(session.lives, 2);
@@ -162,9 +162,9 @@ TEST_F(Level, LostLifeStartsAgainOnTheSameBoard) {
     EXPECT_EQ(cellAt(4, 4), 1);
     EXPECT_EQ(board.cellExploding[3], 0);
     EXPECT_EQ(effects.gunsOn + effects.catchOn + effects.throughOn + effects.dropBricksArmed, 0);
-    EXPECT_EQ(paddleWidth, BASE_WIDTH);
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH);
     ASSERT_EQ(ballList.size(), 1);
-    EXPECT_EQ(ballCount, 1);
+    EXPECT_EQ(objects.ballCount, 1);
     EXPECT_EQ(ballList.head->held, 1);
     EXPECT_EQ(ballList.head->speed, BALL_SPEED_START);
     EXPECT_EQ(screenChangePending, 0);
@@ -270,8 +270,8 @@ TEST_F(Level, LeavingFadesOutUnlessTheLevelIsAlreadyOver) {
 
 TEST_F(Level, ALostLifeExplodesWhereThePaddleIs) {
     test_support::startSoundWithSlots({SOUND_PADEXPLO});
-    paddleX = 100;
-    paddleHitX = 400;
+    objects.paddleX = 100;
+    objects.paddleHitX = 400;
     loseLife();
     // Pan trunc(100 x 1.5625 - 500).
     EXPECT_EQ(test_support::describe(test_support::takeSoundCalls()),
@@ -292,19 +292,19 @@ TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
     };
     for (const Case& k : {Case{1, 5, 7}, Case{1, 6, 6}, Case{1, 0, 2}, Case{0, 0, 0}}) {
         clearGameLists();
-        bulletCount = 0;
+        objects.bulletCount = 0;
         board.bricksLeft = 2;
         board.levelOver = 0;
         addBall(300, 200, 0, -1);
         for (int i = 0; i < k.before; ++i) {
             bulletList.add();
             static_cast<Bullet&>(*bulletList.current) = Bullet{300, 300, 300, 300};
-            ++bulletCount;
+            ++objects.bulletCount;
         }
         effects.gunsOn = k.guns;
         input.mouseButton = 1;
         game::frame();
-        EXPECT_EQ(bulletCount, k.after)
+        EXPECT_EQ(objects.bulletCount, k.after)
             << "guns " << k.guns << ", a click with " << k.before << " bullets in flight";
         EXPECT_EQ(input.mouseButton, 0) << "a press fires once";
         EXPECT_EQ(clickedThisFrame, 1) << "the click is taken with or without guns";
@@ -357,17 +357,17 @@ TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
 
 TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     input.mouseX = 300;
-    paddleWidth = 4 * BASE_WIDTH;
-    paddleY = 440;
-    paddleSprite = 70;
-    paddleHitY = 440;
+    objects.paddleWidth = 4 * BASE_WIDTH;
+    objects.paddleY = 440;
+    objects.paddleSprite = 70;
+    objects.paddleHitY = 440;
     cellAt(3, 3) = 1;
     cellAt(4, 3) = BRICK_INDESTRUCTIBLE;
     cellAt(5, 3) = 9;
     board.bricksLeft = 40;
-    capsuleCount = 1;
-    bulletCount = 5;
-    ballCount = 4;
+    objects.capsuleCount = 1;
+    objects.bulletCount = 5;
+    objects.ballCount = 4;
     clickedThisFrame = 1;
     paletteCycleTime = 777;
     effects.lightningTime = 1234;
@@ -387,10 +387,10 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
         << "a new level silences the lightning's hum";
     test_support::stopTestSound();
     EXPECT_EQ(board.bricksLeft, 2) << "the bricks are counted again";
-    EXPECT_EQ(paddleX, 300 - 2 * BASE_WIDTH) << "placed with the old width";
-    EXPECT_EQ(paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
-    EXPECT_EQ(paddleSprite, PADDLE_SPRITE);
-    EXPECT_EQ(paddleY, PADDLE_Y);
+    EXPECT_EQ(objects.paddleX, 300 - 2 * BASE_WIDTH) << "placed with the old width";
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
+    EXPECT_EQ(objects.paddleSprite, PADDLE_SPRITE);
+    EXPECT_EQ(objects.paddleY, PADDLE_Y);
     // Each one on its own: a sum would let a value left at 1 and another at -1 pass.
     struct Cleared {
         const char* name;
@@ -398,10 +398,10 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
         const char* rule;
     };
     const Cleared cleared[] = {
-        {"paddleHitX", paddleHitX, "no paddle hit carries over"},
-        {"paddleHitY", paddleHitY, "no paddle hit carries over"},
-        {"capsuleCount", capsuleCount, "no capsule carries over"},
-        {"bulletCount", bulletCount, "no bullet carries over"},
+        {"paddleHitX", objects.paddleHitX, "no paddle hit carries over"},
+        {"paddleHitY", objects.paddleHitY, "no paddle hit carries over"},
+        {"capsuleCount", objects.capsuleCount, "no capsule carries over"},
+        {"bulletCount", objects.bulletCount, "no bullet carries over"},
         {"clickedThisFrame", clickedThisFrame, "no click carries over"},
         {"paletteCycleTime", paletteCycleTime, "the palette cycle starts again"},
         {"lightningTime", effects.lightningTime, "the lightning starts disarmed"},
@@ -425,7 +425,7 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
         EXPECT_EQ(c.value, 0) << c.name << ": " << c.rule;
     }
     ASSERT_EQ(ballList.size(), 1) << "one ball";
-    EXPECT_EQ(ballCount, 1) << "one ball";
+    EXPECT_EQ(objects.ballCount, 1) << "one ball";
     EXPECT_EQ(ballList.head->held, 1) << "the ball rests on the paddle";
     EXPECT_EQ(ballList.head->heldOffset, 0);
 }

@@ -32,7 +32,7 @@ bool wasFalling = false;
 int landingCentre(const Ball& ball) {
     const int w = spriteWidth(ball.sprite);
     const int h = spriteHeight(ball.sprite);
-    const int frames = ball.dy > 0 ? (paddleY - (ball.y + h)) / ball.dy + 1 : 0;
+    const int frames = ball.dy > 0 ? (objects.paddleY - (ball.y + h)) / ball.dy + 1 : 0;
     int x = ball.x;
     int dx = ball.dx;
     for (int i = 0; i < frames && i < 1000; ++i) {
@@ -71,7 +71,7 @@ bool anyBallHeld() {
 
 // Frames until something falling at dy with its bottom at y + h reaches the paddle.
 int framesToPaddle(int y, int h, int dy) {
-    return dy > 0 ? (paddleY - (y + h)) / dy : 1000;
+    return dy > 0 ? (objects.paddleY - (y + h)) / dy : 1000;
 }
 
 // A capsule that costs a life, falling within reach of the paddle, or null.
@@ -87,7 +87,7 @@ const Capsule* fallingDeath() {
 // The paddle position nearest to `x` that keeps clear of the capsule.
 int dodge(int x, const Capsule& capsule) {
     const int centre = capsule.x + spriteWidth(capsule.sprite) / 2;
-    const int clearance = paddleWidth / 2 + spriteWidth(capsule.sprite) / 2 + 12;
+    const int clearance = objects.paddleWidth / 2 + spriteWidth(capsule.sprite) / 2 + 12;
     if (x > centre - clearance && x < centre + clearance) {
         const int left = centre - clearance;
         const int right = centre + clearance;
@@ -104,7 +104,7 @@ int aimOffset() {
     static const int steps[] = {0, 3, -1, 2, -3, 1, -2, 3, 0, -3};
     const std::uint32_t period = static_cast<std::uint32_t>(framesRun / AIM_PERIOD_FRAMES);
     const std::uint32_t mixed = (catches + period + 1) * 2654435761u;
-    return steps[(mixed >> 16) % 10] * paddleWidth / 8;
+    return steps[(mixed >> 16) % 10] * objects.paddleWidth / 8;
 }
 
 } // namespace

@@ -77,11 +77,11 @@ void dumpGame(std::string& out) {
     field(out, "bricksLeft", number(board.bricksLeft));
     field(out, "paused", number(session.paused));
     field(out, "paddle",
-          object({{"x", paddleX},
-                  {"y", paddleY},
-                  {"width", paddleWidth},
-                  {"hitX", paddleHitX},
-                  {"hitY", paddleHitY}}));
+          object({{"x", objects.paddleX},
+                  {"y", objects.paddleY},
+                  {"width", objects.paddleWidth},
+                  {"hitX", objects.paddleHitX},
+                  {"hitY", objects.paddleHitY}}));
     field(out, "balls", array(ballList, ballJson));
     field(out, "capsules", array(capsuleList, capsuleJson));
     field(out, "bullets", array(bulletList, bulletJson));
