@@ -15,11 +15,6 @@
 
 #include <cstdlib>
 
-std::int32_t ballHeld = 0;
-std::int32_t clickedThisFrame = 0;
-std::int32_t capsuleLaunchDx = 0;
-std::int32_t capsuleLaunchDy = 0;
-
 namespace {
 
 // Bounces without the paddle after which every brick is made breakable.
@@ -39,12 +34,12 @@ void countBounce(Ball& ball) {
 }
 
 void moveHeldBall(Ball& ball) {
-    if (clickedThisFrame == 1) {
+    if (frameState.clickedThisFrame == 1) {
         ball.held = 0;
         bounceOffPaddle();
     }
     // Even in the launch frame the ball is placed on the paddle; it leaves in the next.
-    ballHeld = 1;
+    frameState.ballHeld = 1;
     ball.x = ball.heldOffset + objects.paddleX;
     ball.y = objects.paddleY - spriteHeight(ball.sprite);
 }
@@ -195,8 +190,8 @@ void moveFreeBall(Ball& ball) {
     }
     bounceOffWalls(ball, w);
     bounceOnPaddle(ball, w, h);
-    capsuleLaunchDx = ball.dx;
-    capsuleLaunchDy = ball.dy / 2;
+    frameState.capsuleLaunchDx = ball.dx;
+    frameState.capsuleLaunchDy = ball.dy / 2;
     probeVertically(ball, w, h);
     probeHorizontally(ball, w, h);
     // See NOT-BUGS.md, "Long rallies weaken every brick".

@@ -11,8 +11,6 @@
 #include "video/draw.h"
 #include "video/present.h"
 
-std::int32_t explosionSoundPending = 0;
-
 namespace {
 
 constexpr int EXPLOSION_ANIM = 1;
@@ -100,7 +98,7 @@ int react(int column, int row, int pan) {
         return 1;
     case BRICK_EXPLOSIVE:
         // The explosion starts later in this frame; the brick stays until then.
-        explosionSoundPending = 1;
+        frameState.explosionSoundPending = 1;
         appendCell(explosionQueue, column, row);
         return 1;
     case BRICK_HARDENING:
@@ -231,14 +229,14 @@ void startBrickFlash(int column, int row, int survives) {
     }
     anim.framesLeft = DESTROYED_FLASH_FRAMES;
     anim.sprite = DESTROYED_FLASH_SPRITE;
-    trySpawnCapsule(column, row, capsuleLaunchDx, capsuleLaunchDy);
+    trySpawnCapsule(column, row, frameState.capsuleLaunchDx, frameState.capsuleLaunchDy);
 }
 
 void queueExplosion(int column, int row) {
     if (cell(column, row) == BRICK_EMPTY) {
         return;
     }
-    explosionSoundPending = 1;
+    frameState.explosionSoundPending = 1;
     appendCell(explosionQueue, column, row);
 }
 
@@ -270,11 +268,11 @@ void processPendingExplosions() {
             explosionQueue.removeCurrent();
         } while (explosionQueue.next() == 1);
     }
-    if (explosionSoundPending == 1) {
+    if (frameState.explosionSoundPending == 1) {
         // One of the three explosion sounds, never panned.
         const int slot = SOUND_TANK + randomBelow(3);
         restartSound(slot, 0);
-        explosionSoundPending = 0;
+        frameState.explosionSoundPending = 0;
     }
 }
 

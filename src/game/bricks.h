@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-extern std::int32_t explosionSoundPending;
-
 // 1 when the strike counts for points, 0 when an indestructible brick survived it.
 int hitBrick(int column, int row);
 void queueExplosion(int column, int row);

@@ -24,7 +24,7 @@
 #include "video/sprites.h"
 
 Session session;
-std::uint32_t paletteCycleTime = 0;
+FrameState frameState;
 
 namespace {
 
@@ -57,9 +57,9 @@ constexpr const char* SONGS[] = {"12flight.mds", "acker-gs.mds", "brain.mds",
                                  "ethno_pa.mds", "freebee.mds",  "gmfigaro.mds"};
 
 void rotatePalette(std::uint32_t everyMs) {
-    if (intervalElapsed(paletteCycleTime, everyMs)) {
+    if (intervalElapsed(frameState.paletteCycleTime, everyMs)) {
         cyclePaletteDown(ENERGY_FIRST, ENERGY_LAST, 1);
-        paletteCycleTime = currentTimeMs();
+        frameState.paletteCycleTime = currentTimeMs();
     }
 }
 
@@ -139,13 +139,13 @@ void testBoardCleared() {
 // A press is taken once: it fires the guns now and launches held balls in the next frame.
 void takeMouseClick() {
     if (input.mouseButton == 1) {
-        clickedThisFrame = 1;
+        frameState.clickedThisFrame = 1;
         if (effects.gunsOn == 1 && objects.bulletCount < 6) {
             fireGuns();
         }
         input.mouseButton = 0;
     } else {
-        clickedThisFrame = 0;
+        frameState.clickedThisFrame = 0;
     }
     if (input.mouseButton == 2) {
         input.mouseButton = 0;
@@ -163,6 +163,10 @@ void togglePause() {
 
 void resetSession() {
     session = Session{};
+}
+
+void resetFrameState() {
+    frameState = FrameState{};
 }
 
 namespace game {
@@ -210,7 +214,7 @@ void frame() {
         rotatePalette(PAUSED_CYCLE_MS);
         return;
     }
-    ballHeld = 0;
+    frameState.ballHeld = 0;
     updateScorePanel();
     updatePaddle();
     updateBalls();

@@ -28,8 +28,26 @@ extern Session session;
 // The game screen's enter starts every game this way.
 void resetSession();
 
-// Clock time of the last palette rotation.
-extern std::uint32_t paletteCycleTime;
+// What one step of the game frame leaves for a later step or the next frame.
+struct FrameState {
+    // 1 in the frame after a left click: held balls are launched.
+    std::int32_t clickedThisFrame = 0;
+    // 1 when a ball sat on the paddle during this frame (the frame clears it first).
+    std::int32_t ballHeld = 0;
+    // Start velocity of a capsule released by the next destroyed brick.
+    std::int32_t capsuleLaunchDx = 0;
+    std::int32_t capsuleLaunchDy = 0;
+    // 1 when an explosion was queued since the frame's explosion step last sounded one.
+    std::int32_t explosionSoundPending = 0;
+    // Clock time of the last palette rotation.
+    std::uint32_t paletteCycleTime = 0;
+};
+
+extern FrameState frameState;
+
+// Nothing handed on: no click, no held ball, no capsule velocity, no explosion to sound and the
+// palette due to turn. Where the tests start the frame from.
+void resetFrameState();
 
 namespace game {
 void enter();

@@ -49,8 +49,8 @@ void updateBullets() {
         bullet.previousX = bullet.x;
         bullet.previousY = bullet.y;
         bullet.y -= 8;
-        capsuleLaunchDx = 1 - randomBelow(3);
-        capsuleLaunchDy = -2;
+        frameState.capsuleLaunchDx = 1 - randomBelow(3);
+        frameState.capsuleLaunchDy = -2;
         const int column = (bullet.x + w / 2 - GRID_LEFT) / CELL_WIDTH;
         const int row = (bullet.y - GRID_TOP) / CELL_HEIGHT;
         if (bullet.y < 0) {

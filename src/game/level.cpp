@@ -153,8 +153,8 @@ void startLevel() {
     clearLevelEffects();
 
     resetObjects();
-    paletteCycleTime = 0;
-    clickedThisFrame = 0;
+    frameState.paletteCycleTime = 0;
+    frameState.clickedThisFrame = 0;
 
     newBall();
     ballList.current->held = 1;

@@ -82,13 +82,13 @@ void drawPaddle() {
     if (effects.gunsOn == 1) {
         index += GUN_PADDLE_SPRITES;
         lift = GUN_PADDLE_LIFT;
-    } else if (ballHeld == 1) {
+    } else if (frameState.ballHeld == 1) {
         index += HELD_PADDLE_SPRITES;
         lift = spriteHeight(index) - HELD_PADDLE_DEPTH;
     } else {
         index += NORMAL_PADDLE_SPRITES;
     }
-    if (ballHeld == 1) {
+    if (frameState.ballHeld == 1) {
         drawElectricArc(size);
     }
     drawSpriteTracked(index, objects.paddleX - objects.paddleWidth / 2, objects.paddleY - lift);

@@ -146,6 +146,7 @@ class PlayField : public ::testing::Test {
         resetBoardState();
         resetObjects();
         clearLevelEffects();
+        resetFrameState();
         // The paddle (BASE_WIDTH wide, its sprite's width) in the middle, where it was drawn.
         objects.paddleX = objects.paddleHitX = 320;
         objects.paddleHitY = PADDLE_Y;

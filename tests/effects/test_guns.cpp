@@ -43,7 +43,7 @@ TEST_F(Guns, BulletsClimbEightPixelsAndLeaveAtTheTop) {
         y -= 8;
         ASSERT_EQ(bulletList.head->y, y) << "bullets climb 8 pixels a frame";
         EXPECT_EQ(bulletList.head->previousY, y + 8);
-        launchDx.insert(capsuleLaunchDx);
+        launchDx.insert(frameState.capsuleLaunchDx);
     }
     EXPECT_EQ(launchDx, (std::set<int>{-1, 0, 1}))
         << "a brick a bullet destroys releases its capsule with dx 1 - randomBelow(3)";
@@ -53,7 +53,7 @@ TEST_F(Guns, BulletsClimbEightPixelsAndLeaveAtTheTop) {
     updateBullets();
     EXPECT_EQ(objects.bulletCount, 0);
     EXPECT_EQ(bulletList.size(), 0);
-    EXPECT_EQ(capsuleLaunchDy, -2);
+    EXPECT_EQ(frameState.capsuleLaunchDy, -2);
 }
 
 TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {

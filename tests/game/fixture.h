@@ -80,10 +80,7 @@ class GameTest : public ::testing::Test {
         resetBoardState();
         resetObjects();
         clearLevelEffects();
-        explosionSoundPending = 0;
-        capsuleLaunchDx = capsuleLaunchDy = 0;
-        clickedThisFrame = 0;
-        ballHeld = 0;
+        resetFrameState();
         // The paddle (BASE_WIDTH wide, its sprite's width) in the middle, where it was drawn.
         objects.paddleX = objects.paddleHitX = 320;
         objects.paddleHitY = PADDLE_Y;

@@ -285,15 +285,15 @@ TEST_F(Balls, HeldBallLaunchesOnTheClickButStaysThisFrame) {
     updateBalls();
     EXPECT_EQ(b.x, 326) << "a held ball keeps its offset from the paddle's centre";
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE) << "a held ball lies on the paddle";
-    EXPECT_EQ(ballHeld, 1);
+    EXPECT_EQ(frameState.ballHeld, 1);
     EXPECT_EQ(b.held, 1);
-    clickedThisFrame = 1;
+    frameState.clickedThisFrame = 1;
     updateBalls();
     EXPECT_EQ(b.held, 0);
     EXPECT_EQ(b.angle, 105);
     EXPECT_EQ(b.x, 326);
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE);
-    clickedThisFrame = 0;
+    frameState.clickedThisFrame = 0;
     updateBalls();
     EXPECT_EQ(b.x, 325);
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE - 4);
@@ -480,14 +480,17 @@ TEST_F(Balls, CapsulesLeaveWithTheBallsVelocityBeforeItTurns) {
     Ball& b = addBall(90, 135, 3, -5);
     updateBalls();
     EXPECT_EQ(b.dy, 5) << "the ball turns on the brick";
-    EXPECT_EQ(capsuleLaunchDx, 3) << "a released capsule takes the ball's dx";
-    EXPECT_EQ(capsuleLaunchDy, -2) << "a released capsule takes half the ball's dy, truncated";
+    EXPECT_EQ(frameState.capsuleLaunchDx, 3) << "a released capsule takes the ball's dx";
+    EXPECT_EQ(frameState.capsuleLaunchDy, -2)
+        << "a released capsule takes half the ball's dy, truncated";
     ballList.clear();
     // Off the paddle the ball leaves at 105 degrees, speed 5: (-1, -4).
     addBall(316, 440, 0, 4);
     updateBalls();
-    EXPECT_EQ(capsuleLaunchDx, -1) << "the capsule launch is taken after the paddle bounce";
-    EXPECT_EQ(capsuleLaunchDy, -2) << "the capsule launch is taken after the paddle bounce";
+    EXPECT_EQ(frameState.capsuleLaunchDx, -1)
+        << "the capsule launch is taken after the paddle bounce";
+    EXPECT_EQ(frameState.capsuleLaunchDy, -2)
+        << "the capsule launch is taken after the paddle bounce";
 }
 
 TEST_F(Balls, VerticalProbeLiesAtTheBallsCentre) {

@@ -147,10 +147,10 @@ TEST_F(Bricks, StruckExplosiveBrickIsQueued) {
     ASSERT_EQ(explosionQueue.size(), 1);
     EXPECT_EQ(explosionQueue.head->column, 3);
     EXPECT_EQ(explosionQueue.head->row, 3);
-    EXPECT_EQ(explosionSoundPending, 1);
+    EXPECT_EQ(frameState.explosionSoundPending, 1);
     processPendingExplosions();
     EXPECT_EQ(explosionQueue.size(), 0);
-    EXPECT_EQ(explosionSoundPending, 0);
+    EXPECT_EQ(frameState.explosionSoundPending, 0);
     EXPECT_EQ(brickAnimList.size(), 1);
     EXPECT_EQ(board.cellExploding[3 + 20 * 3], 1);
     EXPECT_EQ(session.score, 4);
@@ -248,7 +248,7 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
         std::memset(board.brickGrid, 1, sizeof board.brickGrid);
         std::memset(board.cellExploding, 0, sizeof board.cellExploding);
         cellAt(k.column, k.row) = BRICK_EXPLOSIVE;
-        explosionSoundPending = 0;
+        frameState.explosionSoundPending = 0;
         startBrickExplosion(k.column, k.row);
         updateBrickAnimations();
         updateBrickAnimations();
@@ -260,7 +260,8 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
         }
         EXPECT_EQ(queued, k.queued)
             << "the neighbours an explosion at " << k.column << "," << k.row << " queues, in order";
-        EXPECT_EQ(explosionSoundPending, 1) << "a queued neighbour asks for the explosion sound";
+        EXPECT_EQ(frameState.explosionSoundPending, 1)
+            << "a queued neighbour asks for the explosion sound";
     }
 }
 
@@ -311,8 +312,8 @@ TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
         }
         clearGameLists();
         objects.capsuleCount = 0;
-        capsuleLaunchDx = 3;
-        capsuleLaunchDy = -1;
+        frameState.capsuleLaunchDx = 3;
+        frameState.capsuleLaunchDy = -1;
         cellAt(4, 4) = 1;
         hitBrick(4, 4);
         if (capsuleList.size() == 1) {

@@ -128,12 +128,12 @@ TEST_F(GameScreen, ClickLaunchesTheHeldBallInTheNextFrame) {
     input.mouseX = 320;
     input.mouseButton = 1;
     game::frame();
-    EXPECT_EQ(clickedThisFrame, 1);
+    EXPECT_EQ(frameState.clickedThisFrame, 1);
     EXPECT_EQ(input.mouseButton, 0);
     EXPECT_EQ(b.held, 1);
     game::frame();
     EXPECT_EQ(b.held, 0);
-    EXPECT_EQ(clickedThisFrame, 0);
+    EXPECT_EQ(frameState.clickedThisFrame, 0);
     const int y = b.y;
     game::frame();
     EXPECT_EQ(b.y, y + b.dy);
@@ -198,12 +198,12 @@ TEST_F(GameScreen, FrameFlipsOnlyInFullScreenAndForgetsTheHeldBall) {
         board.bricksLeft = 1;
         display.windowed = windowed;
         addBall(300, 200, 3, -4);
-        ballHeld = 1;
+        frameState.ballHeld = 1;
         const int list = currentDirtyList;
         game::frame();
         EXPECT_EQ(currentDirtyList != list, windowed == 0)
             << "the frame is presented by a flip only in full screen (windowed " << windowed << ")";
-        EXPECT_EQ(ballHeld, 0) << "a frame without a held ball shows the plain paddle";
+        EXPECT_EQ(frameState.ballHeld, 0) << "a frame without a held ball shows the plain paddle";
     }
 }
 
@@ -319,22 +319,22 @@ TEST_F(GameScreen, RunningGameTurnsItsColoursEvery20Ms) {
     }
     // The frame's flip waits for the display before the turn is judged: measure how long.
     setHeadlessClock(5000);
-    paletteCycleTime = 5000;
+    frameState.paletteCycleTime = 5000;
     game::frame();
     const std::uint32_t judged = currentTimeMs();
     for (int i = 224; i <= 231; ++i) {
         currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
     }
     setHeadlessClock(5000);
-    paletteCycleTime = judged - 19;
+    frameState.paletteCycleTime = judged - 19;
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 224) << "no colour turn 19 ms after the last";
     setHeadlessClock(5000);
-    paletteCycleTime = judged - 20;
+    frameState.paletteCycleTime = judged - 20;
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 225) << "the game turns colours 224..231 every 20 ms";
     EXPECT_EQ(currentPalette[231].peRed, 224) << "the game turns colours 224..231 down";
-    EXPECT_EQ(paletteCycleTime, judged) << "the turn's time is kept for the next one";
+    EXPECT_EQ(frameState.paletteCycleTime, judged) << "the turn's time is kept for the next one";
 }
 
 TEST_F(GameScreen, RightClickIsDroppedWithoutEffect) {
@@ -348,7 +348,7 @@ TEST_F(GameScreen, RightClickIsDroppedWithoutEffect) {
     game::frame();
     game::frame();
     EXPECT_EQ(input.mouseButton, 0) << "a right press is taken and forgotten";
-    EXPECT_EQ(clickedThisFrame, 0) << "a right press launches nothing";
+    EXPECT_EQ(frameState.clickedThisFrame, 0) << "a right press launches nothing";
     EXPECT_EQ(b.held, 1) << "a right press launches nothing";
     EXPECT_EQ(bulletList.size(), 0) << "a right press fires nothing";
 }
@@ -522,7 +522,7 @@ TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
           Case{BASE_WIDTH, 0, 1, 88, 444, 20}, Case{3 * BASE_WIDTH, 0, 1, 96, 444, 20}}) {
         objects.paddleWidth = k.width;
         effects.gunsOn = k.guns;
-        ballHeld = k.held;
+        frameState.ballHeld = k.held;
         session.paddleFrame = 0;
         session.paddleFrameTime = currentTimeMs();
         fillSurface(display.backSurface, 0);
@@ -579,7 +579,7 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
         setPaddleSprites(k.base);
         objects.paddleWidth = k.width;
         effects.gunsOn = k.guns;
-        ballHeld = 1;
+        frameState.ballHeld = 1;
         fillSurface(display.backSurface, 0);
         resetDirtyRects();
         drawPaddle();
@@ -613,7 +613,7 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
 
 TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
     setPaddleSprites();
-    ballHeld = 1;
+    frameState.ballHeld = 1;
     effects.electricNextTime = 0;
     effects.electricWidth = BASE_WIDTH;
     struct Step {

@@ -307,7 +307,7 @@ TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
         EXPECT_EQ(objects.bulletCount, k.after)
             << "guns " << k.guns << ", a click with " << k.before << " bullets in flight";
         EXPECT_EQ(input.mouseButton, 0) << "a press fires once";
-        EXPECT_EQ(clickedThisFrame, 1) << "the click is taken with or without guns";
+        EXPECT_EQ(frameState.clickedThisFrame, 1) << "the click is taken with or without guns";
         if (k.before > 0) {
             // Every sprite of the test bank is filled with its own index.
             EXPECT_EQ(headlessShownPixels()[292 * 640 + 300], BULLET_SPRITE)
@@ -338,7 +338,7 @@ TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
     }
     session.paused = 1;
     setHeadlessClock(5000);
-    paletteCycleTime = 5000;
+    frameState.paletteCycleTime = 5000;
     setHeadlessClock(5031);
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 224) << "no colour turn 31 ms after the last";
@@ -348,7 +348,7 @@ TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
     EXPECT_EQ(currentPalette[231].peRed, 224) << "the paused game turns colours 224..231 down";
     EXPECT_EQ(currentPalette[223].peRed, 223) << "only colours 224..231 turn";
     EXPECT_EQ(currentPalette[232].peRed, 232) << "only colours 224..231 turn";
-    EXPECT_EQ(paletteCycleTime, 5032u);
+    EXPECT_EQ(frameState.paletteCycleTime, 5032u);
     setHeadlessClock(5063);
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 225) << "the next turn waits 32 ms again";
@@ -368,8 +368,8 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     objects.capsuleCount = 1;
     objects.bulletCount = 5;
     objects.ballCount = 4;
-    clickedThisFrame = 1;
-    paletteCycleTime = 777;
+    frameState.clickedThisFrame = 1;
+    frameState.paletteCycleTime = 777;
     effects.lightningTime = 1234;
     effects.boltFrames = 3;
     effects.electricNextTime = 99;
@@ -402,8 +402,8 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
         {"paddleHitY", objects.paddleHitY, "no paddle hit carries over"},
         {"capsuleCount", objects.capsuleCount, "no capsule carries over"},
         {"bulletCount", objects.bulletCount, "no bullet carries over"},
-        {"clickedThisFrame", clickedThisFrame, "no click carries over"},
-        {"paletteCycleTime", paletteCycleTime, "the palette cycle starts again"},
+        {"clickedThisFrame", frameState.clickedThisFrame, "no click carries over"},
+        {"paletteCycleTime", frameState.paletteCycleTime, "the palette cycle starts again"},
         {"lightningTime", effects.lightningTime, "the lightning starts disarmed"},
         {"boltFrames", effects.boltFrames, "the lightning starts disarmed"},
         {"electricNextTime", effects.electricNextTime, "no arc"},
