@@ -16,11 +16,7 @@
 #include <cstring>
 #include <string>
 
-ClickRegion regionTable[MAX_REGIONS];
-int regionCount = 0;
-int selectedKind = BRICK_RED;
-int pointerX = 0;
-int pointerY = 0;
+EditorState editor;
 
 namespace {
 
@@ -49,8 +45,8 @@ int clampCell(int value) {
 }
 
 void putKindUnderPointer(int kind) {
-    const int column = clampCell((pointerX - GRID_LEFT) / CELL_WIDTH);
-    const int row = clampCell((pointerY - GRID_TOP) / CELL_HEIGHT);
+    const int column = clampCell((editor.pointerX - GRID_LEFT) / CELL_WIDTH);
+    const int row = clampCell((editor.pointerY - GRID_TOP) / CELL_HEIGHT);
     board.brickGrid[column + GRID_COLUMNS * row] = static_cast<std::int8_t>(kind);
     drawBrickCell(column, row, 0);
     storeBoard(board.boardIndex);
@@ -65,9 +61,9 @@ void showBoard(int index) {
 } // namespace
 
 void initRegions(int n) {
-    regionCount = n + 1;
-    for (int i = 0; i <= regionCount && i < MAX_REGIONS; ++i) {
-        regionTable[i] = ClickRegion{0, 0, 0, 0, 0};
+    editor.regionCount = n + 1;
+    for (int i = 0; i <= editor.regionCount && i < MAX_REGIONS; ++i) {
+        editor.regionTable[i] = ClickRegion{0, 0, 0, 0, 0};
     }
 }
 
@@ -75,13 +71,13 @@ void setRegion(int i, int left, int top, int right, int bottom) {
     if (i < 0 || i >= MAX_REGIONS) {
         return;
     }
-    regionTable[i] = ClickRegion{left, top, right, bottom, 1};
+    editor.regionTable[i] = ClickRegion{left, top, right, bottom, 1};
 }
 
 int regionAt(int x, int y) {
     int hit = 0;
-    for (int i = 1; i < regionCount && i < MAX_REGIONS; ++i) {
-        const ClickRegion& r = regionTable[i];
+    for (int i = 1; i < editor.regionCount && i < MAX_REGIONS; ++i) {
+        const ClickRegion& r = editor.regionTable[i];
         if (r.active && r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) {
             hit = i;
         }
@@ -105,7 +101,7 @@ void drawPalette() {
 }
 
 void drawEditorInfo() {
-    drawSpriteOpaque(brickSprite(selectedKind), 25, 5);
+    drawSpriteOpaque(brickSprite(editor.selectedKind), 25, 5);
     if (drawTarget != nullptr && display.pictureSurface != nullptr) {
         RECT strip{65, 5, 639, 20};
         drawTarget->BltFast(65, 5, display.pictureSurface, &strip, DDBLTFAST_WAIT);
@@ -129,7 +125,7 @@ void enter() {
     selectFontBank(1);
     setRestoreSource(display.backgroundSurface);
     setTrackTarget(shownBuffer());
-    selectedKind = BRICK_RED;
+    editor.selectedKind = BRICK_RED;
     // One click region per brick kind; the palette fills those of kinds 1..22.
     initRegions(BRICK_KIND_COUNT);
     board.boardIndex = 0;
@@ -151,21 +147,22 @@ void frame() {
         waitFrames(1);
     }
     eraseDirtyRects();
-    pointerX = input.mouseX > 599 ? 599 : (input.mouseX < 8 ? 8 : input.mouseX);
-    pointerY = input.mouseY > 447 ? 447 : input.mouseY;
+    editor.pointerX = input.mouseX > 599 ? 599 : (input.mouseX < 8 ? 8 : input.mouseX);
+    editor.pointerY = input.mouseY > 447 ? 447 : input.mouseY;
     selectSpriteBank(POINTER_BANK);
-    drawSpriteTracked(regionAt(pointerX, pointerY) != 0 ? POINTER_HAND : POINTER_ARROW, pointerX,
-                      pointerY);
+    drawSpriteTracked(regionAt(editor.pointerX, editor.pointerY) != 0 ? POINTER_HAND
+                                                                      : POINTER_ARROW,
+                      editor.pointerX, editor.pointerY);
     selectSpriteBank(0);
     if (!display.windowed) {
         presentFrame();
     }
     // With CTRL held the button stays pressed, so every frame paints under the pointer.
     if (input.mouseButton == 1) {
-        if (insideGrid(pointerX, pointerY)) {
-            putKindUnderPointer(selectedKind);
-        } else if (const int kind = regionAt(pointerX, pointerY); kind != 0) {
-            selectedKind = kind;
+        if (insideGrid(editor.pointerX, editor.pointerY)) {
+            putKindUnderPointer(editor.selectedKind);
+        } else if (const int kind = regionAt(editor.pointerX, editor.pointerY); kind != 0) {
+            editor.selectedKind = kind;
             drawEditorInfo();
             markDirtyBoth(0, 0, 639, 49);
         }
@@ -174,7 +171,7 @@ void frame() {
         }
     }
     if (input.mouseButton == 2) {
-        if (insideGrid(pointerX, pointerY)) {
+        if (insideGrid(editor.pointerX, editor.pointerY)) {
             putKindUnderPointer(BRICK_EMPTY);
         }
         if (!input.ctrlHeld) {

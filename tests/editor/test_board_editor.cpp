@@ -71,7 +71,7 @@ class BoardEditorTest : public ScreenTest {
 };
 
 TEST_F(BoardEditorTest, RegionsHaveInclusiveBoundsAndTheHighestSlotWins) {
-    EXPECT_EQ(regionCount, 24);
+    EXPECT_EQ(editor.regionCount, 24);
     EXPECT_EQ(regionAt(20, 385), 1);
     EXPECT_EQ(regionAt(50, 400), 1);
     EXPECT_EQ(regionAt(51, 385), 0);
@@ -91,7 +91,7 @@ TEST_F(BoardEditorTest, RegionsHaveInclusiveBoundsAndTheHighestSlotWins) {
     setRegion(23, 0, 0, 639, 479);
     EXPECT_EQ(regionAt(300, 300), 23) << "the last slot in use is a hit";
     initRegions(23);
-    EXPECT_EQ(regionTable[24].active, 0) << "initRegions clears one slot past those in use";
+    EXPECT_EQ(editor.regionTable[24].active, 0) << "initRegions clears one slot past those in use";
 }
 
 TEST_F(BoardEditorTest, ClicksPaintEraseAndSelect) {
@@ -101,14 +101,14 @@ TEST_F(BoardEditorTest, ClicksPaintEraseAndSelect) {
     EXPECT_EQ(input.mouseButton, 0);
 
     frameAt(84, 390, 1); // the palette's third brick
-    EXPECT_EQ(selectedKind, 3);
+    EXPECT_EQ(editor.selectedKind, 3);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 25, 5), brickSprite(3));
     frameAt(640, 479, 1); // clamped to (599, 447): outside the grid, no region
-    EXPECT_EQ(pointerX, 599);
-    EXPECT_EQ(pointerY, 447);
+    EXPECT_EQ(editor.pointerX, 599);
+    EXPECT_EQ(editor.pointerY, 447);
     frameAt(0, 0, 0);
-    EXPECT_EQ(pointerX, 8);
-    EXPECT_EQ(pointerY, 0);
+    EXPECT_EQ(editor.pointerX, 8);
+    EXPECT_EQ(editor.pointerY, 0);
     frameAt(619, 349, 1); // the last pixel of the grid, seen as x 599: cell (19, 19)
     EXPECT_EQ(cell(19, 19), 3);
     EXPECT_EQ(setCell(0, 19, 19), 3);
@@ -125,7 +125,7 @@ TEST_F(BoardEditorTest, ClicksPaintEraseAndSelect) {
     EXPECT_EQ(setCell(0, 0, 0), 0);
     EXPECT_EQ(input.mouseButton, 0);
     frameAt(20, 385, 2); // on the palette: nothing
-    EXPECT_EQ(selectedKind, 3);
+    EXPECT_EQ(editor.selectedKind, 3);
     EXPECT_EQ(input.mouseButton, 0);
 }
 
@@ -260,7 +260,7 @@ TEST_F(BoardEditorTest, SelectingAKindRestoresTheInfoStripAndMarksTheTopDirty) {
     fillSurface(display.backgroundSurface, 99);
     resetDirtyRects();
     frameAt(84, 390, 1);
-    ASSERT_EQ(selectedKind, 3);
+    ASSERT_EQ(editor.selectedKind, 3);
     const IDirectDrawSurface* bg = display.backgroundSurface;
     // The strip (65, 5)-(639, 20) comes from the picture; the board number "1" sits in it.
     EXPECT_EQ(pixelAt(bg, 65, 5), 33) << "the info strip is restored from its top left";
