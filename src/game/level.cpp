@@ -11,7 +11,6 @@
 #include "game/guns.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
-#include "services/input.h"
 #include "services/screen_change.h"
 #include "video/display.h"
 #include "video/draw.h"
