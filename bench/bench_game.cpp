@@ -51,13 +51,13 @@ void enterGame() {
 // A fresh first board with `balls` balls flying upward from the middle of the field and
 // `sparks` sparks, so the frames that follow are full of play but no ball is lost in them.
 void setUpPlay(int balls, int sparks) {
-    std::memset(cellExploding, 0, sizeof(cellExploding));
+    std::memset(board.cellExploding, 0, sizeof(board.cellExploding));
     clearGameLists();
     resetDirtyRects();
-    boardIndex = 0;
+    board.boardIndex = 0;
     resetBoard();
     startLevel();
-    lives = 3;
+    session.lives = 3;
     for (int i = 0; i < balls; ++i) {
         if (i > 0) {
             newBall();
@@ -105,7 +105,7 @@ BENCHMARK(BM_GameFrame)
 // covered are restored from the background, then they are drawn at their new places.
 void BM_EraseAndTrackedDraws(benchmark::State& state) {
     enterGame();
-    std::memset(cellExploding, 0, sizeof(cellExploding));
+    std::memset(board.cellExploding, 0, sizeof(board.cellExploding));
     clearGameLists();
     resetDirtyRects();
     selectSpriteBank(0);

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::memcmp(boardSet, data, size < sizeof boardSet ? size : sizeof boardSet) != 0) {
         __builtin_trap();
     }
-    for (int board = 0; board < BOARD_COUNT; ++board) {
-        loadBoard(board);
+    for (int index = 0; index < BOARD_COUNT; ++index) {
+        loadBoard(index);
         for (int row = 0; row < GRID_ROWS; ++row) {
             for (int column = 0; column < GRID_COLUMNS; ++column) {
                 drawBrickCell(column, row, 1);

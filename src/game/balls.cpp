@@ -15,12 +15,6 @@
 
 #include <cstdlib>
 
-std::int32_t ballCount = 0;
-std::int32_t ballHeld = 0;
-std::int32_t clickedThisFrame = 0;
-std::int32_t capsuleLaunchDx = 0;
-std::int32_t capsuleLaunchDy = 0;
-
 namespace {
 
 // Bounces without the paddle after which every brick is made breakable.
@@ -40,14 +34,14 @@ void countBounce(Ball& ball) {
 }
 
 void moveHeldBall(Ball& ball) {
-    if (clickedThisFrame == 1) {
+    if (frameState.clickedThisFrame == 1) {
         ball.held = 0;
         bounceOffPaddle();
     }
     // Even in the launch frame the ball is placed on the paddle; it leaves in the next.
-    ballHeld = 1;
-    ball.x = ball.heldOffset + paddleX;
-    ball.y = paddleY - spriteHeight(ball.sprite);
+    frameState.ballHeld = 1;
+    ball.x = ball.heldOffset + objects.paddleX;
+    ball.y = objects.paddleY - spriteHeight(ball.sprite);
 }
 
 void leaveFireballTrail(const Ball& ball) {
@@ -85,10 +79,10 @@ void bounceOffWalls(Ball& ball, int w) {
 void catchBall(Ball& ball, int w) {
     restartSound(SOUND_HUMM, panForX(ball.x));
     ball.held = 1;
-    ball.heldOffset = ball.x - paddleX;
+    ball.heldOffset = ball.x - objects.paddleX;
     // A ball caught far out is held no further than 0.8 of half the paddle from its centre:
     // two fifths of the width, truncated.
-    const int limit = paddleWidth * 2 / 5;
+    const int limit = objects.paddleWidth * 2 / 5;
     if (std::abs(ball.heldOffset) > limit) {
         ball.heldOffset = (ball.heldOffset < 0 ? -limit : limit) - w / 2;
     }
@@ -106,8 +100,9 @@ void ricochet(const Ball& ball) {
 
 void bounceOnPaddle(Ball& ball, int w, int h) {
     if (ball.dy <= 0 ||
-        !rectsOverlap(paddleHitX - paddleWidth / 2, paddleHitY, paddleHitX + paddleWidth / 2,
-                      paddleHitY + PADDLE_BAND, ball.x, ball.y, ball.x + w, ball.y + h)) {
+        !rectsOverlap(objects.paddleHitX - objects.paddleWidth / 2, objects.paddleHitY,
+                      objects.paddleHitX + objects.paddleWidth / 2,
+                      objects.paddleHitY + PADDLE_BAND, ball.x, ball.y, ball.x + w, ball.y + h)) {
         return;
     }
     ball.bouncesSincePaddle = 0;
@@ -117,10 +112,10 @@ void bounceOnPaddle(Ball& ball, int w, int h) {
         }
         ball.bounceCount = 0;
     }
-    if (dropBricksArmed == 1) {
+    if (effects.dropBricksArmed == 1) {
         dropBricks();
     }
-    if (catchOn == 1) {
+    if (effects.catchOn == 1) {
         catchBall(ball, w);
         return;
     }
@@ -138,7 +133,7 @@ void probeVertically(Ball& ball, int w, int h) {
         if (probeBrick(ball.x + w / 2, py) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dy = std::abs(ball.dy);
             ball.y += CELL_HEIGHT - (py - GRID_TOP) % CELL_HEIGHT;
         }
@@ -147,7 +142,7 @@ void probeVertically(Ball& ball, int w, int h) {
         if (probeBrick(ball.x + w / 2, py) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dy = -std::abs(ball.dy);
             ball.y -= (py - GRID_TOP) % CELL_HEIGHT;
         }
@@ -165,7 +160,7 @@ void probeHorizontally(Ball& ball, int w, int h) {
         if (probeBrick(px, upper) == 0 && probeBrick(px, lower) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dx = std::abs(ball.dx);
         }
     } else {
@@ -173,7 +168,7 @@ void probeHorizontally(Ball& ball, int w, int h) {
         if (probeBrick(px, upper) == 0 && probeBrick(px, lower) == 0) {
             return;
         }
-        if (!throughOn) {
+        if (!effects.throughOn) {
             ball.dx = -std::abs(ball.dx);
         }
     }
@@ -195,8 +190,8 @@ void moveFreeBall(Ball& ball) {
     }
     bounceOffWalls(ball, w);
     bounceOnPaddle(ball, w, h);
-    capsuleLaunchDx = ball.dx;
-    capsuleLaunchDy = ball.dy / 2;
+    frameState.capsuleLaunchDx = ball.dx;
+    frameState.capsuleLaunchDy = ball.dy / 2;
     probeVertically(ball, w, h);
     probeHorizontally(ball, w, h);
     // See NOT-BUGS.md, "Long rallies weaken every brick".
@@ -248,12 +243,12 @@ int launchAngle(int offset, int width) {
 }
 
 void newBall() {
-    ++ballCount;
+    ++objects.ballCount;
     ballList.add();
     Ball& ball = *ballList.current;
     ball.sprite = NORMAL_BALL_SPRITE;
-    ball.x = paddleX + 1;
-    ball.y = paddleY - spriteHeight(NORMAL_BALL_SPRITE);
+    ball.x = objects.paddleX + 1;
+    ball.y = objects.paddleY - spriteHeight(NORMAL_BALL_SPRITE);
     ball.dx = 0;
     ball.dy = 0;
     ball.angle = 0;
@@ -269,15 +264,15 @@ void bounceOffPaddle() {
     Ball& ball = *ballList.current;
     const int w = spriteWidth(ball.sprite);
     const int h = spriteHeight(ball.sprite);
-    const int left = paddleX - paddleWidth / 2;
+    const int left = objects.paddleX - objects.paddleWidth / 2;
     const int centre = ball.x + w / 2;
-    ball.angle = launchAngle(centre - left, paddleWidth);
+    ball.angle = launchAngle(centre - left, objects.paddleWidth);
     // The outermost zones launch flat, with a swish.
     if (ball.angle == 150 || ball.angle == 30) {
         restartSound(SOUND_SWORDSWI, panForX(ball.x));
     }
     if (ball.angle > 30 && ball.angle < 150) {
-        ball.y = paddleY - h;
+        ball.y = objects.paddleY - h;
     }
     setBallVelocity(ball);
 }
@@ -290,7 +285,7 @@ int probeBrick(int px, int py) {
     int row = (py - GRID_TOP) / CELL_HEIGHT;
     column = column < 0 ? 0 : (column > GRID_COLUMNS - 1 ? GRID_COLUMNS - 1 : column);
     row = row < 0 ? 0 : (row > GRID_ROWS - 1 ? GRID_ROWS - 1 : row);
-    std::int8_t& kind = brickGrid[column + GRID_COLUMNS * row];
+    std::int8_t& kind = board.brickGrid[column + GRID_COLUMNS * row];
     if (kind == BRICK_EMPTY) {
         return 0;
     }
@@ -298,23 +293,23 @@ int probeBrick(int px, int py) {
     // Everything a fireball touches explodes, indestructible bricks included.
     if (ball.sprite == FIREBALL_SPRITE) {
         if (kind == BRICK_INDESTRUCTIBLE) {
-            ++bricksLeft;
+            ++board.bricksLeft;
         }
         kind = BRICK_EXPLOSIVE;
-        if (!throughOn) {
+        if (!effects.throughOn) {
             startBlast(px, py);
         }
     }
     if (hitBrick(column, row) != 0) {
-        score += 2 * ball.speed;
+        session.score += 2 * ball.speed;
     }
     return 1;
 }
 
 void removeBall() {
-    if (ballCount > 0) {
+    if (objects.ballCount > 0) {
         ballList.removeCurrent();
-        --ballCount;
+        --objects.ballCount;
     }
 }
 

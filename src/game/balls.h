@@ -17,16 +17,6 @@ constexpr int BALL_SPEED_MAX = 9;
 // tenths.
 constexpr int HORIZONTAL_BOOST_TENTHS = 12;
 
-// Balls in play.
-extern std::int32_t ballCount;
-// 1 when a ball sat on the paddle during this frame (the frame clears it first).
-extern std::int32_t ballHeld;
-// 1 in the frame after a left click: held balls are launched.
-extern std::int32_t clickedThisFrame;
-// Start velocity of a capsule released by the next destroyed brick.
-extern std::int32_t capsuleLaunchDx;
-extern std::int32_t capsuleLaunchDy;
-
 void newBall();
 void updateBalls();
 // Launch angle and velocity of the current ball from its place on the paddle.

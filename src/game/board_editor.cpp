@@ -16,11 +16,7 @@
 #include <cstring>
 #include <string>
 
-ClickRegion regionTable[MAX_REGIONS];
-int regionCount = 0;
-int selectedKind = BRICK_RED;
-int pointerX = 0;
-int pointerY = 0;
+EditorState editor;
 
 namespace {
 
@@ -49,25 +45,25 @@ int clampCell(int value) {
 }
 
 void putKindUnderPointer(int kind) {
-    const int column = clampCell((pointerX - GRID_LEFT) / CELL_WIDTH);
-    const int row = clampCell((pointerY - GRID_TOP) / CELL_HEIGHT);
-    brickGrid[column + GRID_COLUMNS * row] = static_cast<std::int8_t>(kind);
+    const int column = clampCell((editor.pointerX - GRID_LEFT) / CELL_WIDTH);
+    const int row = clampCell((editor.pointerY - GRID_TOP) / CELL_HEIGHT);
+    board.brickGrid[column + GRID_COLUMNS * row] = static_cast<std::int8_t>(kind);
     drawBrickCell(column, row, 0);
-    storeBoard(boardIndex);
+    storeBoard(board.boardIndex);
 }
 
 void showBoard(int index) {
-    boardIndex = index;
-    loadBoard(boardIndex);
+    board.boardIndex = index;
+    loadBoard(board.boardIndex);
     paintCurrentScreen();
 }
 
 } // namespace
 
 void initRegions(int n) {
-    regionCount = n + 1;
-    for (int i = 0; i <= regionCount && i < MAX_REGIONS; ++i) {
-        regionTable[i] = ClickRegion{0, 0, 0, 0, 0};
+    editor.regionCount = n + 1;
+    for (int i = 0; i <= editor.regionCount && i < MAX_REGIONS; ++i) {
+        editor.regionTable[i] = ClickRegion{0, 0, 0, 0, 0};
     }
 }
 
@@ -75,13 +71,13 @@ void setRegion(int i, int left, int top, int right, int bottom) {
     if (i < 0 || i >= MAX_REGIONS) {
         return;
     }
-    regionTable[i] = ClickRegion{left, top, right, bottom, 1};
+    editor.regionTable[i] = ClickRegion{left, top, right, bottom, 1};
 }
 
 int regionAt(int x, int y) {
     int hit = 0;
-    for (int i = 1; i < regionCount && i < MAX_REGIONS; ++i) {
-        const ClickRegion& r = regionTable[i];
+    for (int i = 1; i < editor.regionCount && i < MAX_REGIONS; ++i) {
+        const ClickRegion& r = editor.regionTable[i];
         if (r.active && r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) {
             hit = i;
         }
@@ -105,12 +101,12 @@ void drawPalette() {
 }
 
 void drawEditorInfo() {
-    drawSpriteOpaque(brickSprite(selectedKind), 25, 5);
+    drawSpriteOpaque(brickSprite(editor.selectedKind), 25, 5);
     if (drawTarget != nullptr && display.pictureSurface != nullptr) {
         RECT strip{65, 5, 639, 20};
         drawTarget->BltFast(65, 5, display.pictureSurface, &strip, DDBLTFAST_WAIT);
     }
-    drawText(75, 17, std::to_string(boardIndex + 1));
+    drawText(75, 17, std::to_string(board.boardIndex + 1));
     for (const HelpLine& line : HELP_LINES) {
         drawText(360, line.baseline, line.text);
     }
@@ -129,10 +125,10 @@ void enter() {
     selectFontBank(1);
     setRestoreSource(display.backgroundSurface);
     setTrackTarget(shownBuffer());
-    selectedKind = BRICK_RED;
+    editor.selectedKind = BRICK_RED;
     // One click region per brick kind; the palette fills those of kinds 1..22.
     initRegions(BRICK_KIND_COUNT);
-    boardIndex = 0;
+    board.boardIndex = 0;
     loadBoard(0);
     paintCurrentScreen();
     fadeWholePalette(FADE_IN);
@@ -151,21 +147,22 @@ void frame() {
         waitFrames(1);
     }
     eraseDirtyRects();
-    pointerX = input.mouseX > 599 ? 599 : (input.mouseX < 8 ? 8 : input.mouseX);
-    pointerY = input.mouseY > 447 ? 447 : input.mouseY;
+    editor.pointerX = input.mouseX > 599 ? 599 : (input.mouseX < 8 ? 8 : input.mouseX);
+    editor.pointerY = input.mouseY > 447 ? 447 : input.mouseY;
     selectSpriteBank(POINTER_BANK);
-    drawSpriteTracked(regionAt(pointerX, pointerY) != 0 ? POINTER_HAND : POINTER_ARROW, pointerX,
-                      pointerY);
+    drawSpriteTracked(regionAt(editor.pointerX, editor.pointerY) != 0 ? POINTER_HAND
+                                                                      : POINTER_ARROW,
+                      editor.pointerX, editor.pointerY);
     selectSpriteBank(0);
     if (!display.windowed) {
         presentFrame();
     }
     // With CTRL held the button stays pressed, so every frame paints under the pointer.
     if (input.mouseButton == 1) {
-        if (insideGrid(pointerX, pointerY)) {
-            putKindUnderPointer(selectedKind);
-        } else if (const int kind = regionAt(pointerX, pointerY); kind != 0) {
-            selectedKind = kind;
+        if (insideGrid(editor.pointerX, editor.pointerY)) {
+            putKindUnderPointer(editor.selectedKind);
+        } else if (const int kind = regionAt(editor.pointerX, editor.pointerY); kind != 0) {
+            editor.selectedKind = kind;
             drawEditorInfo();
             markDirtyBoth(0, 0, 639, 49);
         }
@@ -174,7 +171,7 @@ void frame() {
         }
     }
     if (input.mouseButton == 2) {
-        if (insideGrid(pointerX, pointerY)) {
+        if (insideGrid(editor.pointerX, editor.pointerY)) {
             putKindUnderPointer(BRICK_EMPTY);
         }
         if (!input.ctrlHeld) {
@@ -186,16 +183,16 @@ void frame() {
 void onKey(int virtualKey) {
     switch (virtualKey & 0xFF) {
     case VK_OEM_PLUS:
-        storeBoard(boardIndex);
-        showBoard(boardIndex + 1 > BOARD_COUNT - 1 ? BOARD_COUNT - 1 : boardIndex + 1);
+        storeBoard(board.boardIndex);
+        showBoard(board.boardIndex + 1 > BOARD_COUNT - 1 ? BOARD_COUNT - 1 : board.boardIndex + 1);
         break;
     case VK_OEM_MINUS:
-        storeBoard(boardIndex);
-        showBoard(boardIndex - 1 < 0 ? 0 : boardIndex - 1);
+        storeBoard(board.boardIndex);
+        showBoard(board.boardIndex - 1 < 0 ? 0 : board.boardIndex - 1);
         break;
     case VK_BACK:
         // The set itself changes only at the next store.
-        std::memset(brickGrid, 0, sizeof(brickGrid));
+        std::memset(board.brickGrid, 0, sizeof(board.brickGrid));
         paintCurrentScreen();
         break;
     case 'L':
@@ -203,7 +200,7 @@ void onKey(int virtualKey) {
         showBoard(0);
         break;
     case 'S':
-        storeBoard(boardIndex);
+        storeBoard(board.boardIndex);
         if (!saveBoardSet("default.bds")) {
             std::fputs("pelloid: could not save default.bds\n", stderr);
         }

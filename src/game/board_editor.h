@@ -3,6 +3,8 @@
 // "default.bds"; and the small table of click regions that maps the palette to the kinds.
 #pragma once
 
+#include "data/data_layout.h"
+
 constexpr int MAX_REGIONS = 100;
 
 // A rectangle of the screen whose bounds all count as inside.
@@ -14,13 +16,18 @@ struct ClickRegion {
     int active;
 };
 
-extern ClickRegion regionTable[MAX_REGIONS];
-extern int regionCount;
-// The kind a left click puts into a cell, 1..22.
-extern int selectedKind;
-// Where the pointer is drawn and clicks land: the mouse kept within x 8..599, y at most 447.
-extern int pointerX;
-extern int pointerY;
+// The editor's own state; its enter picks the first kind and lays out the regions again.
+struct EditorState {
+    ClickRegion regionTable[MAX_REGIONS] = {};
+    int regionCount = 0;
+    // The kind a left click puts into a cell, 1..22.
+    int selectedKind = BRICK_RED;
+    // Where the pointer is drawn and clicks land: the mouse kept within x 8..599, y at most 447.
+    int pointerX = 0;
+    int pointerY = 0;
+};
+
+extern EditorState editor;
 
 // Slots 0..n+1 emptied, n+1 of them in use; slot 0 never counts as a hit.
 void initRegions(int n);

@@ -12,8 +12,11 @@
 #include <cstring>
 
 std::int8_t boardSet[BOARD_SET_BYTES];
-std::int8_t brickGrid[BOARD_BYTES];
-int boardIndex = 0;
+Board board;
+
+void resetBoardState() {
+    board = Board{};
+}
 
 void loadBoardSet(const char* fileName) {
     std::FILE* file = std::fopen(fileName, "rb");
@@ -32,22 +35,22 @@ bool saveBoardSet(const char* fileName) {
 }
 
 void loadBoard(int index) {
-    std::memcpy(brickGrid, boardSet + BOARD_BYTES * index, BOARD_BYTES);
+    std::memcpy(board.brickGrid, boardSet + BOARD_BYTES * index, BOARD_BYTES);
 }
 
 void storeBoard(int index) {
-    std::memcpy(boardSet + BOARD_BYTES * index, brickGrid, BOARD_BYTES);
+    std::memcpy(boardSet + BOARD_BYTES * index, board.brickGrid, BOARD_BYTES);
 }
 
 void resetBoard() {
-    std::memset(cellExploding, 0, sizeof(cellExploding));
-    loadBoard(boardIndex);
+    std::memset(board.cellExploding, 0, sizeof(board.cellExploding));
+    loadBoard(board.boardIndex);
 }
 
 void drawBrickCell(int column, int row, int untracked) {
     const int left = GRID_LEFT + CELL_WIDTH * column;
     const int top = GRID_TOP + CELL_HEIGHT * row;
-    const int kind = brickGrid[column + GRID_COLUMNS * row];
+    const int kind = board.brickGrid[column + GRID_COLUMNS * row];
     // Empty cells, and invisible bricks during play, show the play-field picture.
     if (kind == BRICK_EMPTY || (kind == BRICK_INVISIBLE && currentScreen == SCREEN_GAME)) {
         RECT cell{left, top, left + CELL_WIDTH, top + CELL_HEIGHT};

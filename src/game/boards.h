@@ -12,8 +12,29 @@ constexpr int BRICK_SPRITE_BANK = 0;
 
 // Board b holds bytes 400 b .. 400 b + 399; a cell is column + 20 row, top row first.
 extern std::int8_t boardSet[BOARD_SET_BYTES];
-extern std::int8_t brickGrid[BOARD_BYTES];
-extern int boardIndex;
+
+// The board in play (or in the editor) and how its level stands: a new level loads its grid
+// and counts its bricks, and ends when the flags say so.
+struct Board {
+    // Which of the set's boards is in the grid.
+    int boardIndex = 0;
+    // Cells ordered like a board of the set.
+    std::int8_t brickGrid[BOARD_BYTES] = {};
+    // 1 while an explosion runs on the cell; cells ordered like brickGrid.
+    std::uint8_t cellExploding[BOARD_BYTES] = {};
+    // Bricks still to destroy; the board is done when it reaches 0.
+    std::int32_t bricksLeft = 0;
+    // 1 from the moment the level must end until the next startLevel.
+    std::int32_t levelOver = 0;
+    // 1 when the level ends because its board was finished.
+    std::int32_t levelCompleted = 0;
+};
+
+extern Board board;
+
+// Board 0 with every cell empty, nothing exploding, no brick left and the level running: the
+// state every test of the play field starts from (the game itself loads a board instead).
+void resetBoardState();
 
 void loadBoardSet(const char* fileName);
 // Writes the whole set to the file the name leads to (see saveFile); true when written, false

@@ -11,10 +11,6 @@
 #include "video/draw.h"
 #include "video/present.h"
 
-std::uint8_t cellExploding[BOARD_BYTES];
-std::int32_t bricksLeft = 0;
-std::int32_t explosionSoundPending = 0;
-
 namespace {
 
 constexpr int EXPLOSION_ANIM = 1;
@@ -28,7 +24,7 @@ constexpr int EXPLOSION_SPREAD_FRAMES = 5;
 constexpr int EXPLOSION_POINTS = 4;
 
 std::int8_t& cell(int column, int row) {
-    return brickGrid[column + GRID_COLUMNS * row];
+    return board.brickGrid[column + GRID_COLUMNS * row];
 }
 
 int cellLeft(int column) {
@@ -72,7 +68,7 @@ void shatterGlass(int column, int row) {
 // Each kind's reaction says what that does to the count of bricks to destroy.
 void surviveHit(int column, int row, int after) {
     startBrickFlash(column, row, 1);
-    cell(column, row) = static_cast<std::int8_t>(throughOn ? BRICK_EMPTY : after);
+    cell(column, row) = static_cast<std::int8_t>(effects.throughOn ? BRICK_EMPTY : after);
 }
 
 int react(int column, int row, int pan) {
@@ -83,32 +79,32 @@ int react(int column, int row, int pan) {
     case BRICK_INDESTRUCTIBLE:
         surviveHit(column, row, BRICK_INDESTRUCTIBLE);
         restartSound(SOUND_AO_LASER, pan);
-        return throughOn ? 1 : 0;
+        return effects.throughOn ? 1 : 0;
     case BRICK_THREE_HITS:
     case BRICK_TWO_HITS:
         surviveHit(column, row, kind + 1);
-        if (throughOn) {
-            --bricksLeft;
+        if (effects.throughOn) {
+            --board.bricksLeft;
         }
         restartSound(SOUND_EFFECT, pan);
         return 1;
     case BRICK_INVISIBLE:
         surviveHit(column, row, BRICK_REVEALED);
-        if (throughOn) {
-            --bricksLeft;
+        if (effects.throughOn) {
+            --board.bricksLeft;
         }
         restartSound(SOUND_GLASS, pan);
         shatterGlass(column, row);
         return 1;
     case BRICK_EXPLOSIVE:
         // The explosion starts later in this frame; the brick stays until then.
-        explosionSoundPending = 1;
+        frameState.explosionSoundPending = 1;
         appendCell(explosionQueue, column, row);
         return 1;
     case BRICK_HARDENING:
         // Cleared or hardened into a wall, it is no longer a brick to destroy.
         surviveHit(column, row, BRICK_INDESTRUCTIBLE);
-        --bricksLeft;
+        --board.bricksLeft;
         restartSound(SOUND_EFFECT, pan);
         return 1;
     default:
@@ -117,7 +113,7 @@ int react(int column, int row, int pan) {
     if (kind >= BRICK_RED && kind <= LAST_BRICK_KIND) {
         startBrickFlash(column, row, 0);
         cell(column, row) = BRICK_EMPTY;
-        --bricksLeft;
+        --board.bricksLeft;
         restartSound(SOUND_WOWPULSE, pan);
         return 1;
     }
@@ -126,7 +122,7 @@ int react(int column, int row, int pan) {
     // cleared without a trace. It was counted among the bricks to destroy when the board began,
     // so it leaves the count as it leaves the grid; otherwise the emptied board would never end.
     cell(column, row) = BRICK_EMPTY;
-    --bricksLeft;
+    --board.bricksLeft;
     return 1;
 }
 
@@ -163,7 +159,7 @@ void explosionStep(BrickAnim& anim) {
             queueNeighbours(column, row);
         }
         if (isCounted(cell(column, row))) {
-            --bricksLeft;
+            --board.bricksLeft;
         }
         cell(column, row) = BRICK_EMPTY;
     }
@@ -184,7 +180,7 @@ void explosionStep(BrickAnim& anim) {
                                            DDBLTFAST_WAIT);
     }
     eraseRect(rect);
-    cellExploding[column + GRID_COLUMNS * row] = 0;
+    board.cellExploding[column + GRID_COLUMNS * row] = 0;
     brickAnimList.removeCurrent();
 }
 
@@ -233,14 +229,14 @@ void startBrickFlash(int column, int row, int survives) {
     }
     anim.framesLeft = DESTROYED_FLASH_FRAMES;
     anim.sprite = DESTROYED_FLASH_SPRITE;
-    trySpawnCapsule(column, row, capsuleLaunchDx, capsuleLaunchDy);
+    trySpawnCapsule(column, row, frameState.capsuleLaunchDx, frameState.capsuleLaunchDy);
 }
 
 void queueExplosion(int column, int row) {
     if (cell(column, row) == BRICK_EMPTY) {
         return;
     }
-    explosionSoundPending = 1;
+    frameState.explosionSoundPending = 1;
     appendCell(explosionQueue, column, row);
 }
 
@@ -254,16 +250,17 @@ void startBrickExplosion(int column, int row) {
     anim.framesLeft = EXPLOSION_FRAMES;
     anim.frameDelay = 0;
     anim.delayCounter = 0;
-    cellExploding[column + GRID_COLUMNS * row] = 1;
+    board.cellExploding[column + GRID_COLUMNS * row] = 1;
 }
 
 void processPendingExplosions() {
     if (explosionQueue.first() == 1) {
         do {
             const CellEntry entry = *explosionQueue.current;
-            if (entry.active == 1 && cellExploding[entry.column + GRID_COLUMNS * entry.row] == 0) {
+            if (entry.active == 1 &&
+                board.cellExploding[entry.column + GRID_COLUMNS * entry.row] == 0) {
                 startBrickExplosion(entry.column, entry.row);
-                score += EXPLOSION_POINTS;
+                session.score += EXPLOSION_POINTS;
                 const int dx = randomBelow(5) - 2;
                 trySpawnCapsule(entry.column, entry.row, dx, -2);
             }
@@ -271,11 +268,11 @@ void processPendingExplosions() {
             explosionQueue.removeCurrent();
         } while (explosionQueue.next() == 1);
     }
-    if (explosionSoundPending == 1) {
+    if (frameState.explosionSoundPending == 1) {
         // One of the three explosion sounds, never panned.
         const int slot = SOUND_TANK + randomBelow(3);
         restartSound(slot, 0);
-        explosionSoundPending = 0;
+        frameState.explosionSoundPending = 0;
     }
 }
 
@@ -295,7 +292,7 @@ void updateBrickAnimations() {
 
 int countBricks() {
     int count = 0;
-    for (const std::int8_t kind : brickGrid) {
+    for (const std::int8_t kind : board.brickGrid) {
         if (isCounted(kind)) {
             ++count;
         }
@@ -304,14 +301,14 @@ int countBricks() {
 }
 
 void weakenAllBricks() {
-    dropBricksArmed = 0;
+    effects.dropBricksArmed = 0;
     setDrawTarget(display.backgroundSurface);
     for (int column = 0; column < GRID_COLUMNS; ++column) {
         for (int row = 0; row < GRID_ROWS; ++row) {
             std::int8_t& kind = cell(column, row);
             if (kind == BRICK_INDESTRUCTIBLE || kind == BRICK_HARDENING) {
                 if (kind == BRICK_INDESTRUCTIBLE) {
-                    ++bricksLeft;
+                    ++board.bricksLeft;
                 }
                 kind = BRICK_WEAKENED;
                 drawBrickCell(column, row, 0);
@@ -332,7 +329,7 @@ void detonateExplosiveBricks() {
     for (int column = 0; column < GRID_COLUMNS; ++column) {
         for (int row = 0; row < GRID_ROWS; ++row) {
             if (cell(column, row) == BRICK_EXPLOSIVE && hitBrick(column, row) == 1) {
-                score += EXPLOSION_POINTS;
+                session.score += EXPLOSION_POINTS;
             }
         }
     }
@@ -353,7 +350,7 @@ void spreadExplosiveBricks() {
             return;
         }
         if (!isCounted(kind)) {
-            ++bricksLeft;
+            ++board.bricksLeft;
         }
         kind = BRICK_EXPLOSIVE;
         drawBrickCell(column, row, 0);

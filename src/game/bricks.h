@@ -7,12 +7,6 @@
 
 #include <cstdint>
 
-// 1 while an explosion runs on the cell; cells ordered like brickGrid.
-extern std::uint8_t cellExploding[BOARD_BYTES];
-// Bricks still to destroy; the board is done when it reaches 0.
-extern std::int32_t bricksLeft;
-extern std::int32_t explosionSoundPending;
-
 // 1 when the strike counts for points, 0 when an indestructible brick survived it.
 int hitBrick(int column, int row);
 void queueExplosion(int column, int row);

@@ -14,17 +14,6 @@
 #include "video/display.h"
 #include "video/present.h"
 
-std::int32_t capsuleCount = 0;
-std::int32_t gunsOn = 0;
-std::int32_t catchOn = 0;
-std::int32_t throughOn = 0;
-std::int32_t dropBricksArmed = 0;
-std::int32_t slowDownPending = 0;
-std::int32_t speedUpPending = 0;
-std::int32_t altBallPending = 0;
-std::int32_t splitPending = 0;
-std::int32_t fireballPending = 0;
-
 namespace {
 
 // A capsule is lost one line above the line that loses a ball.
@@ -52,27 +41,27 @@ void playBounceSound(int x) {
 
 // The base width of the paddle: the width of its sprite.
 int baseWidth() {
-    return spriteWidth(paddleSprite);
+    return spriteWidth(objects.paddleSprite);
 }
 
 void expandPaddle() {
     const int base = baseWidth();
-    if (paddleWidth < base) {
-        paddleWidth = base;
+    if (objects.paddleWidth < base) {
+        objects.paddleWidth = base;
     } else {
-        paddleWidth += base;
-        if (paddleWidth > 4 * base) {
-            paddleWidth = 4 * base;
+        objects.paddleWidth += base;
+        if (objects.paddleWidth > 4 * base) {
+            objects.paddleWidth = 4 * base;
         }
     }
 }
 
 void shrinkPaddle() {
     const int base = baseWidth();
-    if (paddleWidth > base) {
-        paddleWidth -= base;
+    if (objects.paddleWidth > base) {
+        objects.paddleWidth -= base;
     } else {
-        paddleWidth = base / 2;
+        objects.paddleWidth = base / 2;
     }
 }
 
@@ -90,7 +79,7 @@ void setBallSpeedKeepingDirection(Ball& ball, int speed) {
 
 void trySpawnCapsule(int column, int row, int dx, int dy) {
     const int r = randomBelow(10);
-    if (capsuleCount >= 1 || r > 1) {
+    if (objects.capsuleCount >= 1 || r > 1) {
         return;
     }
     const int x = CELL_WIDTH * column + 19;
@@ -113,7 +102,7 @@ void trySpawnCapsule(int column, int row, int dx, int dy) {
     capsule.fallCounter = 0;
     capsule.kind = drawCapsuleKind();
     capsule.sprite = capsule.kind + CAPSULE_FIRST_SPRITE;
-    ++capsuleCount;
+    ++objects.capsuleCount;
 }
 
 void updateCapsules() {
@@ -148,10 +137,12 @@ void updateCapsules() {
         }
         if (capsule.y > CAPSULE_BOTTOM_EDGE - h) {
             removeCapsule();
-        } else if (rectsOverlap(paddleHitX - paddleWidth / 2 + 5, paddleHitY,
-                                paddleHitX + paddleWidth / 2 - 5, paddleHitY + PADDLE_BAND,
-                                capsule.x, capsule.y, capsule.x + w, capsule.y + h)) {
-            score += 100;
+        } else if (rectsOverlap(objects.paddleHitX - objects.paddleWidth / 2 + 5,
+                                objects.paddleHitY,
+                                objects.paddleHitX + objects.paddleWidth / 2 - 5,
+                                objects.paddleHitY + PADDLE_BAND, capsule.x, capsule.y,
+                                capsule.x + w, capsule.y + h)) {
+            session.score += 100;
             applyCapsule();
             removeCapsule();
         }
@@ -170,7 +161,7 @@ void drawCapsules() {
 
 void removeCapsule() {
     capsuleList.removeCurrent();
-    --capsuleCount;
+    --objects.capsuleCount;
 }
 
 void applyCapsule() {
@@ -179,11 +170,11 @@ void applyCapsule() {
     switch (capsule.kind) {
     case CAPSULE_EXTRA_LIFE:
         playSound(SOUND_FANFARE, 0, pan, 0);
-        ++lives;
-        scoreShown = SCORE_REDRAW;
-        gunsOn = 0;
-        catchOn = 0;
-        throughOn = 0;
+        ++session.lives;
+        session.scoreShown = SCORE_REDRAW;
+        effects.gunsOn = 0;
+        effects.catchOn = 0;
+        effects.throughOn = 0;
         break;
     case CAPSULE_NEXT_BOARD:
         playSound(SOUND_SAUCER, 0, pan, 0);
@@ -195,7 +186,7 @@ void applyCapsule() {
         break;
     case CAPSULE_SLOW:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        slowDownPending = 1;
+        effects.slowDownPending = 1;
         break;
     case CAPSULE_SPREAD:
         playSound(SOUND_SAUCER, 0, pan, 0);
@@ -203,7 +194,7 @@ void applyCapsule() {
         break;
     case CAPSULE_THROUGH:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        throughOn = 1;
+        effects.throughOn = 1;
         break;
     case CAPSULE_DETONATE:
         playSound(SOUND_SAUCER, 0, pan, 0);
@@ -211,15 +202,15 @@ void applyCapsule() {
         break;
     case CAPSULE_FIREBALL:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        fireballPending = 1;
+        effects.fireballPending = 1;
         break;
     case CAPSULE_GUNS:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        gunsOn = 1;
+        effects.gunsOn = 1;
         break;
     case CAPSULE_CATCH:
         playSound(SOUND_SAUCER, 0, pan, 0);
-        catchOn = 1;
+        effects.catchOn = 1;
         break;
     case CAPSULE_EXPAND:
         releaseHeldBalls();
@@ -235,7 +226,7 @@ void applyCapsule() {
         break;
     case CAPSULE_SPLIT:
         playSound(SOUND_PEOW, 0, pan, 0);
-        splitPending = 1;
+        effects.splitPending = 1;
         break;
     case CAPSULE_DEATH:
         loseLife();
@@ -243,21 +234,21 @@ void applyCapsule() {
     case CAPSULE_UNUSED:
     case CAPSULE_FAST:
         playSound(SOUND_ORCHESTR, 0, pan, 0);
-        speedUpPending = 1;
+        effects.speedUpPending = 1;
         break;
     case CAPSULE_TINY:
         releaseHeldBalls();
         playSound(SOUND_SWEEPDOW, 0, pan, 0);
-        paddleWidth = baseWidth() / 2;
+        objects.paddleWidth = baseWidth() / 2;
         updatePaddle();
         break;
     case CAPSULE_DROP:
         playSound(SOUND_ORCHESTR, 0, pan, 0);
-        dropBricksArmed = 1;
+        effects.dropBricksArmed = 1;
         break;
     case CAPSULE_ALT_BALL:
         playSound(SOUND_ORCHESTR, 0, pan, 0);
-        altBallPending = 1;
+        effects.altBallPending = 1;
         break;
     default:
         break;
@@ -295,7 +286,7 @@ void splitBalls() {
     }
     if (splitList.first() == 1) {
         do {
-            ++ballCount;
+            ++objects.ballCount;
             ballList.add();
             static_cast<Ball&>(*ballList.current) = *splitList.current;
         } while (splitList.next() == 1);

@@ -29,22 +29,6 @@ enum CapsuleKind {
     CAPSULE_ALT_BALL = 18,
 };
 
-// Capsules in flight: 0 or 1.
-extern std::int32_t capsuleCount;
-
-// Effects of caught capsules; all cleared when a level starts.
-extern std::int32_t gunsOn;
-extern std::int32_t catchOn;
-extern std::int32_t throughOn;
-extern std::int32_t dropBricksArmed;
-
-// Ball effects waiting for their fixed step of the game frame, which clears each after use.
-extern std::int32_t slowDownPending;
-extern std::int32_t speedUpPending;
-extern std::int32_t altBallPending;
-extern std::int32_t splitPending;
-extern std::int32_t fireballPending;
-
 void trySpawnCapsule(int column, int row, int dx, int dy);
 void updateCapsules();
 void drawCapsules();

@@ -9,11 +9,7 @@
 #include "video/present.h"
 #include "video/sprites.h"
 
-std::int32_t lightningTime = 0;
-std::int32_t boltFrames = 0;
-std::int32_t boltX = 0;
-std::int32_t boltY = 0;
-RECT boltSource = {0, 0, 0, 0};
+Effects effects;
 
 namespace {
 
@@ -33,7 +29,7 @@ bool findLightningTarget(int& column, int& row) {
     bool found = false;
     for (int c = 0; c < GRID_COLUMNS; ++c) {
         for (int r = 0; r < GRID_ROWS; ++r) {
-            const int kind = brickGrid[c + GRID_COLUMNS * r];
+            const int kind = board.brickGrid[c + GRID_COLUMNS * r];
             if (kind != BRICK_EMPTY && kind != BRICK_INDESTRUCTIBLE) {
                 column = c;
                 row = r;
@@ -51,7 +47,7 @@ void strikeLightning() {
         // The count says one brick is left but the grid holds none: the strike has nothing to
         // hit. The hum stops and the lightning arms itself again.
         stopSound(SOUND_VOLTAGE);
-        lightningTime = 0;
+        effects.lightningTime = 0;
         return;
     }
     stopSound(SOUND_VOLTAGE);
@@ -70,8 +66,8 @@ void strikeLightning() {
     }
     selectSpriteBank(BOLT_SPRITE_BANK);
     placeBolt(cx, cy);
-    boltFrames = 4;
-    lightningTime = 0;
+    effects.boltFrames = 4;
+    effects.lightningTime = 0;
     selectSpriteBank(BRICK_SPRITE_BANK);
 }
 
@@ -193,12 +189,13 @@ void updateBlasts() {
 }
 
 void updateLightning() {
-    if (lightningTime == 0) {
-        lightningTime = static_cast<std::int32_t>(timeGetTime() + randomBelow(20000) + 40000);
+    if (effects.lightningTime == 0) {
+        effects.lightningTime =
+            static_cast<std::int32_t>(timeGetTime() + randomBelow(20000) + 40000);
     }
     // The clock wraps; the difference of two readings is still right as a signed number.
-    const auto remaining =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(lightningTime) - timeGetTime());
+    const auto remaining = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(effects.lightningTime) - timeGetTime());
     if (remaining >= 1) {
         int v = remaining / 2;
         if (v < 3) {
@@ -214,36 +211,56 @@ void placeBolt(int cx, int cy) {
     const Sprite* bolt = boltSprite();
     const int width = bolt != nullptr ? bolt->width : 0;
     const int height = bolt != nullptr ? bolt->height : 0;
-    boltX = cx - width / 2;
-    boltY = cy - height;
-    boltSource = RECT{0, 0, width, height};
-    if (boltX < 0) {
-        boltSource.left = -boltX;
-        boltX = 0;
+    effects.boltX = cx - width / 2;
+    effects.boltY = cy - height;
+    effects.boltSource = RECT{0, 0, width, height};
+    if (effects.boltX < 0) {
+        effects.boltSource.left = -effects.boltX;
+        effects.boltX = 0;
     }
-    if (boltX + width > 639) {
-        boltSource.right = width - (boltX + width - 639);
+    if (effects.boltX + width > 639) {
+        effects.boltSource.right = width - (effects.boltX + width - 639);
     }
-    if (boltY < 0) {
-        boltSource.top = -boltY;
-        boltY = 0;
+    if (effects.boltY < 0) {
+        effects.boltSource.top = -effects.boltY;
+        effects.boltY = 0;
     }
-    if (boltY + height > 479) {
-        boltSource.bottom = height - (boltY + height - 479);
+    if (effects.boltY + height > 479) {
+        effects.boltSource.bottom = height - (effects.boltY + height - 479);
     }
 }
 
 void drawBolt() {
-    if (boltFrames <= 0) {
+    if (effects.boltFrames <= 0) {
         return;
     }
     selectSpriteBank(BOLT_SPRITE_BANK);
     const Sprite* bolt = boltSprite();
     if (bolt != nullptr && bolt->surface != nullptr && trackTarget != nullptr) {
-        trackTarget->BltFast(static_cast<DWORD>(boltX), static_cast<DWORD>(boltY), bolt->surface,
-                             &boltSource, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
-        markDirty(boltX, boltY, boltX + boltSource.right, boltY + boltSource.bottom);
+        trackTarget->BltFast(static_cast<DWORD>(effects.boltX), static_cast<DWORD>(effects.boltY),
+                             bolt->surface, &effects.boltSource,
+                             DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+        markDirty(effects.boltX, effects.boltY, effects.boltX + effects.boltSource.right,
+                  effects.boltY + effects.boltSource.bottom);
     }
     selectSpriteBank(BRICK_SPRITE_BANK);
-    --boltFrames;
+    --effects.boltFrames;
+}
+
+void clearLevelEffects() {
+    effects.catchOn = 0;
+    effects.gunsOn = 0;
+    effects.slowDownPending = 0;
+    effects.speedUpPending = 0;
+    effects.altBallPending = 0;
+    effects.splitPending = 0;
+    effects.throughOn = 0;
+    effects.fireballPending = 0;
+    effects.dropBricksArmed = 0;
+    effects.lightningTime = 0;
+    stopSound(SOUND_VOLTAGE);
+    effects.boltFrames = 0;
+    effects.electricNextTime = 0;
+    effects.electricSprite = 0;
+    effects.electricWidth = 0;
 }

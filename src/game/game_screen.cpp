@@ -23,10 +23,8 @@
 #include "video/present.h"
 #include "video/sprites.h"
 
-std::int32_t score = 0;
-std::int32_t lives = START_LIVES;
-std::int32_t paused = 0;
-std::uint32_t paletteCycleTime = 0;
+Session session;
+FrameState frameState;
 
 namespace {
 
@@ -59,9 +57,9 @@ constexpr const char* SONGS[] = {"12flight.mds", "acker-gs.mds", "brain.mds",
                                  "ethno_pa.mds", "freebee.mds",  "gmfigaro.mds"};
 
 void rotatePalette(std::uint32_t everyMs) {
-    if (intervalElapsed(paletteCycleTime, everyMs)) {
+    if (intervalElapsed(frameState.paletteCycleTime, everyMs)) {
         cyclePaletteDown(ENERGY_FIRST, ENERGY_LAST, 1);
-        paletteCycleTime = currentTimeMs();
+        frameState.paletteCycleTime = currentTimeMs();
     }
 }
 
@@ -91,10 +89,10 @@ void drawBalls() {
 }
 
 void handleLightning() {
-    if (bricksLeft == 1) {
+    if (board.bricksLeft == 1) {
         updateLightning();
-    } else if (bricksLeft > 1 && lightningTime != 0) {
-        lightningTime = 0;
+    } else if (board.bricksLeft > 1 && effects.lightningTime != 0) {
+        effects.lightningTime = 0;
         stopSound(SOUND_VOLTAGE);
     }
 }
@@ -108,31 +106,31 @@ void giveAltBalls() {
 }
 
 void applyPendingBallEffects() {
-    if (slowDownPending == 1) {
+    if (effects.slowDownPending == 1) {
         slowDownBalls();
-        slowDownPending = 0;
+        effects.slowDownPending = 0;
     }
-    if (speedUpPending == 1) {
+    if (effects.speedUpPending == 1) {
         speedUpBalls();
-        speedUpPending = 0;
+        effects.speedUpPending = 0;
     }
-    if (altBallPending == 1) {
+    if (effects.altBallPending == 1) {
         giveAltBalls();
-        altBallPending = 0;
+        effects.altBallPending = 0;
     }
-    if (splitPending == 1) {
+    if (effects.splitPending == 1) {
         splitBalls();
-        splitPending = 0;
+        effects.splitPending = 0;
     }
-    if (fireballPending == 1) {
+    if (effects.fireballPending == 1) {
         makeFireballs();
-        fireballPending = 0;
+        effects.fireballPending = 0;
     }
 }
 
 // Running explosions and fireball blasts finish before a cleared board ends.
 void testBoardCleared() {
-    if (bricksLeft <= 0 && brickAnimList.first() == 0 && blastList.first() == 0) {
+    if (board.bricksLeft <= 0 && brickAnimList.first() == 0 && blastList.first() == 0) {
         advanceLevel();
     }
 }
@@ -141,13 +139,13 @@ void testBoardCleared() {
 // A press is taken once: it fires the guns now and launches held balls in the next frame.
 void takeMouseClick() {
     if (input.mouseButton == 1) {
-        clickedThisFrame = 1;
-        if (gunsOn == 1 && bulletCount < 6) {
+        frameState.clickedThisFrame = 1;
+        if (effects.gunsOn == 1 && objects.bulletCount < 6) {
             fireGuns();
         }
         input.mouseButton = 0;
     } else {
-        clickedThisFrame = 0;
+        frameState.clickedThisFrame = 0;
     }
     if (input.mouseButton == 2) {
         input.mouseButton = 0;
@@ -155,13 +153,21 @@ void takeMouseClick() {
 }
 
 void togglePause() {
-    paused = paused == 1 ? 0 : 1;
+    session.paused = session.paused == 1 ? 0 : 1;
     fadePalette(1, 10, 0, 255, FADE_OUT);
     paintCurrentScreen();
     fadePalette(1, 10, 0, 255, FADE_IN);
 }
 
 } // namespace
+
+void resetSession() {
+    session = Session{};
+}
+
+void resetFrameState() {
+    frameState = FrameState{};
+}
 
 namespace game {
 
@@ -178,13 +184,8 @@ void enter() {
     for (const SlotFile& sound : GAME_SOUNDS) {
         loadSound(sound.slot, sound.fileName);
     }
-    paused = 0;
-    scoreShown = SCORE_REDRAW;
-    score = 0;
-    lives = START_LIVES;
-    paddleFrame = 0;
-    paddleFrameTime = 0;
-    boardIndex = 0;
+    resetSession();
+    board.boardIndex = 0;
     resetBoard();
     startLevel();
     resetDirtyRects();
@@ -198,7 +199,7 @@ void paint() {
     copyWholeSurface(display.backgroundSurface, display.pictureSurface);
     drawScorePanel();
     drawBrickGrid(0);
-    if (paused == 1) {
+    if (session.paused == 1) {
         drawTextCentred(SCREEN_CENTRE_X, 240, "PAUSED");
     }
     copyWholeSurface(display.frontSurface, display.backgroundSurface);
@@ -209,11 +210,11 @@ void paint() {
 
 // See NOT-BUGS.md, "Frames, not seconds".
 void frame() {
-    if (paused == 1) {
+    if (session.paused == 1) {
         rotatePalette(PAUSED_CYCLE_MS);
         return;
     }
-    ballHeld = 0;
+    frameState.ballHeld = 0;
     updateScorePanel();
     updatePaddle();
     updateBalls();
@@ -224,8 +225,8 @@ void frame() {
         waitFrames(1);
     }
     eraseDirtyRects();
-    paddleHitX = paddleX;
-    paddleHitY = paddleY;
+    objects.paddleHitX = objects.paddleX;
+    objects.paddleHitY = objects.paddleY;
     updateBrickAnimations();
     drawBullets();
     updateBlasts();
@@ -249,7 +250,7 @@ void frame() {
 // See NOT-BUGS.md, "Debug keys in the game".
 void onKey(int virtualKey) {
     const int key = virtualKey & 0xFF;
-    if (paused == 1) {
+    if (session.paused == 1) {
         togglePause(); // any key resumes
         return;
     }
@@ -259,24 +260,24 @@ void onKey(int virtualKey) {
         break;
     case VK_F1:
         if (input.ctrlHeld) {
-            catchOn = 0;
-            gunsOn = 0;
-            paddleWidth = spriteWidth(PADDLE_SPRITE);
+            effects.catchOn = 0;
+            effects.gunsOn = 0;
+            objects.paddleWidth = spriteWidth(PADDLE_SPRITE);
         }
         break;
     case VK_F2:
         if (input.ctrlHeld) {
-            catchOn = 1;
+            effects.catchOn = 1;
         }
         break;
     case VK_F3:
         if (input.ctrlHeld) {
-            gunsOn = 1;
+            effects.gunsOn = 1;
         }
         break;
     case VK_F4:
         if (input.ctrlHeld) {
-            paddleWidth = 2 * spriteWidth(PADDLE_SPRITE);
+            objects.paddleWidth = 2 * spriteWidth(PADDLE_SPRITE);
         }
         break;
     case VK_F5: {

@@ -5,12 +5,11 @@
 #include "game/boards.h"
 #include "game/bricks.h"
 #include "game/capsules.h"
+#include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
 #include "services/random.h"
-
-std::int32_t bulletCount = 0;
 
 namespace {
 
@@ -31,12 +30,12 @@ void fireGuns() {
     // The guns are not quite symmetric: the left one sits 0.425 of the width from the centre,
     // the right one 0.43 (each truncated, taken in whole thousandths so every machine truncates
     // the same product).
-    const int leftX = paddleX - paddleWidth * 425 / 1000 - w / 2;
-    const int rightX = paddleX + paddleWidth * 430 / 1000 - w / 2;
-    const int y = paddleY - h / 2;
+    const int leftX = objects.paddleX - objects.paddleWidth * 425 / 1000 - w / 2;
+    const int rightX = objects.paddleX + objects.paddleWidth * 430 / 1000 - w / 2;
+    const int y = objects.paddleY - h / 2;
     addBullet(leftX, y);
     addBullet(rightX, y);
-    bulletCount += 2;
+    objects.bulletCount += 2;
     restartSound(SOUND_GUNFIRE, panForX(rightX));
 }
 
@@ -50,8 +49,8 @@ void updateBullets() {
         bullet.previousX = bullet.x;
         bullet.previousY = bullet.y;
         bullet.y -= 8;
-        capsuleLaunchDx = 1 - randomBelow(3);
-        capsuleLaunchDy = -2;
+        frameState.capsuleLaunchDx = 1 - randomBelow(3);
+        frameState.capsuleLaunchDy = -2;
         const int column = (bullet.x + w / 2 - GRID_LEFT) / CELL_WIDTH;
         const int row = (bullet.y - GRID_TOP) / CELL_HEIGHT;
         if (bullet.y < 0) {
@@ -61,12 +60,12 @@ void updateBullets() {
         // The paddle keeps its guns over the grid, so the column is always one of the 20; the
         // test only keeps a stray bullet from reading outside the board.
         if (row >= 0 && row < GRID_ROWS && column >= 0 && column < GRID_COLUMNS &&
-            brickGrid[column + GRID_COLUMNS * row] != BRICK_EMPTY) {
-            if (throughOn == 0) {
+            board.brickGrid[column + GRID_COLUMNS * row] != BRICK_EMPTY) {
+            if (effects.throughOn == 0) {
                 removeBullet();
             }
             if (hitBrick(column, row) == 1) {
-                score += 4;
+                session.score += 4;
             }
         }
     } while (bulletList.next() == 1);
@@ -74,5 +73,5 @@ void updateBullets() {
 
 void removeBullet() {
     bulletList.removeCurrent();
-    --bulletCount;
+    --objects.bulletCount;
 }

@@ -7,9 +7,6 @@
 
 #include <cstdint>
 
-// Bullets in flight.
-extern std::int32_t bulletCount;
-
 void fireGuns();
 void updateBullets();
 void removeBullet();

@@ -11,7 +11,6 @@
 #include "game/guns.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
-#include "services/input.h"
 #include "services/screen_change.h"
 #include "video/display.h"
 #include "video/draw.h"
@@ -21,10 +20,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-std::int32_t levelOver = 0;
-std::int32_t levelCompleted = 0;
-std::int32_t scoreShown = SCORE_REDRAW;
 
 namespace {
 
@@ -64,33 +59,33 @@ void fadeToGrey() {
 } // namespace
 
 void updateScorePanel() {
-    if (score == scoreShown) {
+    if (session.score == session.scoreShown) {
         return;
     }
     // See NOT-BUGS.md, "The score wraps".
-    if (static_cast<std::uint32_t>(score) > 999999999u) {
-        score = 0;
+    if (static_cast<std::uint32_t>(session.score) > 999999999u) {
+        session.score = 0;
     }
     drawScorePanel();
-    scoreShown = score;
+    session.scoreShown = session.score;
 }
 
 void drawScorePanel() {
     char text[16];
-    const int n = std::snprintf(text, sizeof(text), "%d", static_cast<int>(score));
+    const int n = std::snprintf(text, sizeof(text), "%d", static_cast<int>(session.score));
     copyFromPicture(SCORE_AREA_LEFT, 0, SCORE_AREA_LEFT + DIGIT_ROOM * n, SCORE_AREA_BOTTOM);
     setDrawTarget(display.backgroundSurface);
     drawText(SCORE_X, SCORE_BASELINE, n, text);
     markDirtyBoth(SCORE_AREA_LEFT, 0, SCORE_AREA_LEFT + DIGIT_ROOM * n, SCORE_AREA_BOTTOM);
 
-    const int m = lives < ICONS_PER_ROW ? lives : ICONS_PER_ROW;
+    const int m = session.lives < ICONS_PER_ROW ? session.lives : ICONS_PER_ROW;
     const int left = ICONS_AREA_RIGHT - ICON_STEP * (m + 1);
     copyFromPicture(left, 0, ICONS_AREA_RIGHT, ICONS_AREA_BOTTOM);
-    if (lives > MAX_LIVES) {
-        lives = MAX_LIVES;
+    if (session.lives > MAX_LIVES) {
+        session.lives = MAX_LIVES;
     }
     // One icon per spare life: ten in the top row, the rest in a second row below.
-    for (int i = 0; i < lives - 1; ++i) {
+    for (int i = 0; i < session.lives - 1; ++i) {
         const int x = ICON_RIGHT_X - ICON_STEP * (i % ICONS_PER_ROW);
         const int y = i < ICONS_PER_ROW ? 2 : 10;
         drawSprite(LIVES_ICON_SPRITE, x, y);
@@ -99,10 +94,10 @@ void drawScorePanel() {
 }
 
 void advanceLevel() {
-    levelOver = 1;
-    levelCompleted = 1;
-    ++boardIndex;
-    if (boardIndex > BOARD_COUNT - 1) {
+    board.levelOver = 1;
+    board.levelCompleted = 1;
+    ++board.boardIndex;
+    if (board.boardIndex > BOARD_COUNT - 1) {
         // All fifty boards are done: back to the menu.
         requestScreenChange(SCREEN_MAIN_MENU);
         return;
@@ -110,16 +105,16 @@ void advanceLevel() {
     resetBoard();
     if (countBricks() <= 0) {
         // The set has run out of boards: the game is over.
-        lives = 0;
+        session.lives = 0;
         requestScreenChange(SCREEN_MAIN_MENU);
     }
 }
 
 void loseLife() {
-    --lives;
-    scoreShown = SCORE_REDRAW;
-    restartSound(SOUND_PADEXPLO, panForX(paddleX));
-    levelOver = 1;
+    --session.lives;
+    session.scoreShown = SCORE_REDRAW;
+    restartSound(SOUND_PADEXPLO, panForX(objects.paddleX));
+    board.levelOver = 1;
 }
 
 void gameOver() {
@@ -128,70 +123,42 @@ void gameOver() {
 }
 
 void checkLevelOver() {
-    if (levelOver != 1) {
+    if (board.levelOver != 1) {
         return;
     }
-    if (levelCompleted == 0) {
+    if (board.levelCompleted == 0) {
         fadeToGrey();
     }
     fadeWholePalette(FADE_OUT);
     clearSurface(display.backgroundSurface, 0);
     clearSurface(display.frontSurface, 0);
-    std::memset(cellExploding, 0, sizeof(cellExploding));
+    std::memset(board.cellExploding, 0, sizeof(board.cellExploding));
     clearGameLists();
     resetDirtyRects();
-    if (lives < 1) {
+    if (session.lives < 1) {
         gameOver();
-    } else if (boardIndex < BOARD_COUNT) {
+    } else if (board.boardIndex < BOARD_COUNT) {
         startLevel();
     }
     // After the fiftieth board the screen stays black until the menu takes over.
 }
 
-void clearLevelEffects() {
-    catchOn = 0;
-    gunsOn = 0;
-    slowDownPending = 0;
-    speedUpPending = 0;
-    altBallPending = 0;
-    splitPending = 0;
-    throughOn = 0;
-    fireballPending = 0;
-    dropBricksArmed = 0;
-    lightningTime = 0;
-    stopSound(SOUND_VOLTAGE);
-    boltFrames = 0;
-    electricNextTime = 0;
-    electricSprite = 0;
-    electricWidth = 0;
-}
-
 void startLevel() {
-    bricksLeft = countBricks();
+    board.bricksLeft = countBricks();
     paintCurrentScreen();
     loadPcxTargetPalette("mbbkgrnd.pcx");
     fadeWholePalette(FADE_IN);
 
     clearLevelEffects();
 
-    // The width of the level that ended places the paddle until the next frame moves it.
-    paddleX = input.mouseX - paddleWidth / 2;
-    paddleY = PADDLE_Y;
-    paddleHitX = 0;
-    paddleHitY = 0;
-    paddleSprite = PADDLE_SPRITE;
-    paddleWidth = spriteWidth(PADDLE_SPRITE);
-
-    ballCount = 0;
-    capsuleCount = 0;
-    paletteCycleTime = 0;
-    clickedThisFrame = 0;
-    bulletCount = 0;
+    resetObjects();
+    frameState.paletteCycleTime = 0;
+    frameState.clickedThisFrame = 0;
 
     newBall();
     ballList.current->held = 1;
-    levelCompleted = 0;
-    levelOver = 0;
+    board.levelCompleted = 0;
+    board.levelOver = 0;
 }
 
 void clearGameLists() {
@@ -211,7 +178,7 @@ namespace game {
 void leave(int full) {
     if (full == 1) {
         // After a lost last life or the last board the screen is already black.
-        if (levelOver != 1) {
+        if (board.levelOver != 1) {
             fadeWholePalette(FADE_OUT);
         }
         clearSurface(display.backgroundSurface, 0);

@@ -9,22 +9,11 @@
 // Score value that makes the panel redraw itself.
 constexpr std::int32_t SCORE_REDRAW = 999999999;
 
-// 1 from the moment the level must end until the next startLevel.
-extern std::int32_t levelOver;
-// 1 when the level ends because its board was finished.
-extern std::int32_t levelCompleted;
-// The score the panel shows.
-extern std::int32_t scoreShown;
-
 void updateScorePanel();
 void drawScorePanel();
 void advanceLevel();
 void loseLife();
 void gameOver();
 void startLevel();
-// What a level starts without: no capsule's effect in force or pending, no lightning armed or
-// striking (its hum stopped), the paddle's arc to be drawn afresh. startLevel's own step, and
-// the one place the tests reset the same state.
-void clearLevelEffects();
 void checkLevelOver();
 void clearGameLists();

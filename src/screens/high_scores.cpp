@@ -219,9 +219,10 @@ void enter() {
     highScoreScreen.cursorBlinkTime = 0;
     highScoreScreen.cursorVisible = 0;
     highScoreScreen.highlightRow = -1;
-    highScoreScreen.enteringName =
-        static_cast<std::uint32_t>(score) >= highScoreTable.entries[HIGH_SCORE_COUNT - 1].score ? 1
-                                                                                                : 0;
+    highScoreScreen.enteringName = static_cast<std::uint32_t>(session.score) >=
+                                           highScoreTable.entries[HIGH_SCORE_COUNT - 1].score
+                                       ? 1
+                                       : 0;
     highScoreScreen.showingTable = 0;
     paintCurrentScreen();
     fadeWholePalette(FADE_IN);
@@ -237,7 +238,7 @@ void paint() {
         drawText(70, 200, "Enter your name:");
     } else {
         drawTextCentred(SCREEN_CENTRE_X, 170, "Your score:");
-        drawTextCentred(SCREEN_CENTRE_X, 200, decimal(score));
+        drawTextCentred(SCREEN_CENTRE_X, 200, decimal(session.score));
     }
     showBackgroundSurface();
 }
@@ -289,7 +290,7 @@ void typeNameKey(int virtualKey) {
     const int key = static_cast<signed char>(virtualKey & 0xFF);
     if (key == VK_RETURN) {
         highScoreScreen.highlightRow =
-            insertHighScore(highScoreScreen.typedName, static_cast<std::uint32_t>(score));
+            insertHighScore(highScoreScreen.typedName, static_cast<std::uint32_t>(session.score));
         highScoreScreen.enteringName = 0;
         showTable();
     } else if (key == VK_BACK) {

@@ -161,8 +161,8 @@ void paint() {
     // See NOT-BUGS.md, "The menu paints in seven frame periods".
     // One frame period before each row, the score row included when it is not drawn.
     waitFrames(1);
-    if (score != 0) {
-        drawText(3, MENU_TOP_LINE_BASELINE, "Last Score - " + std::to_string(score));
+    if (session.score != 0) {
+        drawText(3, MENU_TOP_LINE_BASELINE, "Last Score - " + std::to_string(session.score));
     }
     waitFrames(1);
     drawText(615, MENU_TOP_LINE_BASELINE, menuVersionText());

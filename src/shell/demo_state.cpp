@@ -22,11 +22,11 @@ std::uint64_t add(std::uint64_t digest, std::int64_t value) {
 std::uint64_t gameDigest() {
     std::uint64_t d = DEMO_DIGEST_START;
     for (const std::int64_t v :
-         {std::int64_t{currentScreen}, std::int64_t{score}, std::int64_t{lives},
-          std::int64_t{boardIndex}, std::int64_t{bricksLeft}}) {
+         {std::int64_t{currentScreen}, std::int64_t{session.score}, std::int64_t{session.lives},
+          std::int64_t{board.boardIndex}, std::int64_t{board.bricksLeft}}) {
         d = add(d, v);
     }
-    return demoDigest(d, brickGrid, sizeof(brickGrid));
+    return demoDigest(d, board.brickGrid, sizeof(board.brickGrid));
 }
 
 std::uint64_t framesNow() {
@@ -46,8 +46,8 @@ void installDemoProbes() {
 
 std::uint32_t demoStateCheck() {
     std::uint64_t d = gameDigest();
-    for (const std::int64_t v : {std::int64_t{paddleX}, std::int64_t{paddleY},
-                                 std::int64_t{paddleWidth}, std::int64_t{randomState()}}) {
+    for (const std::int64_t v : {std::int64_t{objects.paddleX}, std::int64_t{objects.paddleY},
+                                 std::int64_t{objects.paddleWidth}, std::int64_t{randomState()}}) {
         d = add(d, v);
     }
     // Walked by its links, so the game's cursor in the list stays where it is.

@@ -112,7 +112,7 @@ ControlsScreen controlsScreenNow() {
     case SCREEN_MAIN_MENU:
         return ControlsScreen::Menu;
     case SCREEN_GAME:
-        return paused != 0 ? ControlsScreen::GamePaused : ControlsScreen::Game;
+        return session.paused != 0 ? ControlsScreen::GamePaused : ControlsScreen::Game;
     case SCREEN_BOARD_EDITOR:
         return ControlsScreen::Editor;
     case SCREEN_HIGH_SCORES:

@@ -27,10 +27,10 @@ using Grid = std::array<int, BOARD_BYTES>;
 const std::string BOARD_FILE = std::string(PELLOID_DATA_DIR) + "/default.bds";
 const std::string BOARD_SOURCES = std::string(PELLOID_SOURCE_DIR) + "/assets/boards";
 
-Grid boardOf(const Bytes& set, int board) {
+Grid boardOf(const Bytes& set, int index) {
     Grid g{};
     for (int i = 0; i < BOARD_BYTES; ++i) {
-        g[static_cast<std::size_t>(i)] = set[static_cast<std::size_t>(board * BOARD_BYTES + i)];
+        g[static_cast<std::size_t>(i)] = set[static_cast<std::size_t>(index * BOARD_BYTES + i)];
     }
     return g;
 }
@@ -180,7 +180,7 @@ TEST(BoardSet, EveryBoardHasBricksToDestroyAndEveryKindIsUsed) {
     for (int b = 0; b < BOARD_COUNT; ++b) {
         loadBoard(b);
         EXPECT_GT(countBricks(), 0) << "board " << b + 1 << " would end the game at once";
-        for (std::int8_t kind : brickGrid) {
+        for (std::int8_t kind : board.brickGrid) {
             if (kind >= 0 && kind <= 22) {
                 used[static_cast<std::size_t>(kind)] = true;
             }

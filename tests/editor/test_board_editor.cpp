@@ -64,14 +64,14 @@ class BoardEditorTest : public ScreenTest {
         input.mouseButton = button;
         boardEditor::frame();
     }
-    static int cell(int column, int row) { return brickGrid[column + 20 * row]; }
-    static int setCell(int board, int column, int row) {
-        return boardSet[400 * board + column + 20 * row];
+    static int cell(int column, int row) { return board.brickGrid[column + 20 * row]; }
+    static int setCell(int index, int column, int row) {
+        return boardSet[400 * index + column + 20 * row];
     }
 };
 
 TEST_F(BoardEditorTest, RegionsHaveInclusiveBoundsAndTheHighestSlotWins) {
-    EXPECT_EQ(regionCount, 24);
+    EXPECT_EQ(editor.regionCount, 24);
     EXPECT_EQ(regionAt(20, 385), 1);
     EXPECT_EQ(regionAt(50, 400), 1);
     EXPECT_EQ(regionAt(51, 385), 0);
@@ -91,7 +91,7 @@ TEST_F(BoardEditorTest, RegionsHaveInclusiveBoundsAndTheHighestSlotWins) {
     setRegion(23, 0, 0, 639, 479);
     EXPECT_EQ(regionAt(300, 300), 23) << "the last slot in use is a hit";
     initRegions(23);
-    EXPECT_EQ(regionTable[24].active, 0) << "initRegions clears one slot past those in use";
+    EXPECT_EQ(editor.regionTable[24].active, 0) << "initRegions clears one slot past those in use";
 }
 
 TEST_F(BoardEditorTest, ClicksPaintEraseAndSelect) {
@@ -101,23 +101,23 @@ TEST_F(BoardEditorTest, ClicksPaintEraseAndSelect) {
     EXPECT_EQ(input.mouseButton, 0);
 
     frameAt(84, 390, 1); // the palette's third brick
-    EXPECT_EQ(selectedKind, 3);
+    EXPECT_EQ(editor.selectedKind, 3);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 25, 5), brickSprite(3));
     frameAt(640, 479, 1); // clamped to (599, 447): outside the grid, no region
-    EXPECT_EQ(pointerX, 599);
-    EXPECT_EQ(pointerY, 447);
+    EXPECT_EQ(editor.pointerX, 599);
+    EXPECT_EQ(editor.pointerY, 447);
     frameAt(0, 0, 0);
-    EXPECT_EQ(pointerX, 8);
-    EXPECT_EQ(pointerY, 0);
+    EXPECT_EQ(editor.pointerX, 8);
+    EXPECT_EQ(editor.pointerY, 0);
     frameAt(619, 349, 1); // the last pixel of the grid, seen as x 599: cell (19, 19)
     EXPECT_EQ(cell(19, 19), 3);
     EXPECT_EQ(setCell(0, 19, 19), 3);
 
     // Exactly on x = 20 or y = 50: not the grid.
-    const std::int8_t before = brickGrid[20];
+    const std::int8_t before = board.brickGrid[20];
     frameAt(20, 70, 1);
     frameAt(100, 50, 1);
-    EXPECT_EQ(brickGrid[20], before);
+    EXPECT_EQ(board.brickGrid[20], before);
     EXPECT_EQ(cell(2, 0), 2); // untouched from the set's pattern
 
     frameAt(21, 51, 2); // right click erases
@@ -125,7 +125,7 @@ TEST_F(BoardEditorTest, ClicksPaintEraseAndSelect) {
     EXPECT_EQ(setCell(0, 0, 0), 0);
     EXPECT_EQ(input.mouseButton, 0);
     frameAt(20, 385, 2); // on the palette: nothing
-    EXPECT_EQ(selectedKind, 3);
+    EXPECT_EQ(editor.selectedKind, 3);
     EXPECT_EQ(input.mouseButton, 0);
 }
 
@@ -147,34 +147,34 @@ TEST_F(BoardEditorTest, WithCtrlTheButtonStaysAndEveryCellCrossedIsPainted) {
 TEST_F(BoardEditorTest, PagingStopsAtBothEndsAndStores) {
     frameAt(21, 51, 1);
     boardEditor::onKey(VK_OEM_MINUS); // on board 1: stays
-    EXPECT_EQ(boardIndex, 0);
+    EXPECT_EQ(board.boardIndex, 0);
     EXPECT_EQ(setCell(0, 0, 0), 1);
     boardEditor::onKey(VK_OEM_PLUS);
-    EXPECT_EQ(boardIndex, 1);
-    EXPECT_EQ(std::memcmp(brickGrid, boardSet + 400, 400), 0);
+    EXPECT_EQ(board.boardIndex, 1);
+    EXPECT_EQ(std::memcmp(board.brickGrid, boardSet + 400, 400), 0);
     boardEditor::onKey(VK_OEM_MINUS);
-    EXPECT_EQ(boardIndex, 0) << "minus shows the previous board";
-    EXPECT_EQ(std::memcmp(brickGrid, boardSet, 400), 0) << "minus shows the previous board";
+    EXPECT_EQ(board.boardIndex, 0) << "minus shows the previous board";
+    EXPECT_EQ(std::memcmp(board.brickGrid, boardSet, 400), 0) << "minus shows the previous board";
     boardEditor::onKey(VK_OEM_PLUS);
     for (int i = 0; i < 60; ++i) {
         boardEditor::onKey(0x100 | VK_OEM_PLUS); // only the low byte counts
     }
-    EXPECT_EQ(boardIndex, 49);
+    EXPECT_EQ(board.boardIndex, 49);
     frameAt(21, 51, 1);
     boardEditor::onKey(VK_OEM_PLUS); // on board 50: stays, after storing it
-    EXPECT_EQ(boardIndex, 49);
+    EXPECT_EQ(board.boardIndex, 49);
     EXPECT_EQ(setCell(49, 0, 0), 1);
     boardEditor::onKey(0x6D); // VK_SUBTRACT, the keypad's minus
-    EXPECT_EQ(boardIndex, 49) << "only the main keyboard's minus pages the editor back";
+    EXPECT_EQ(board.boardIndex, 49) << "only the main keyboard's minus pages the editor back";
     boardEditor::onKey(0x6B); // VK_ADD, the keypad's plus
     boardEditor::onKey(0x6B);
-    EXPECT_EQ(boardIndex, 49) << "only the main keyboard's plus pages the editor forward";
+    EXPECT_EQ(board.boardIndex, 49) << "only the main keyboard's plus pages the editor forward";
 }
 
 TEST_F(BoardEditorTest, ClearingReachesTheSetOnlyAtTheNextStore) {
     boardEditor::onKey(VK_BACK);
     for (int i = 0; i < 400; ++i) {
-        ASSERT_EQ(brickGrid[i], 0);
+        ASSERT_EQ(board.brickGrid[i], 0);
     }
     EXPECT_EQ(setCell(0, 1, 0), 1);
     boardEditor::onKey('L'); // no file: the set stays, board 1 is shown again
@@ -190,7 +190,7 @@ TEST_F(BoardEditorTest, LoadShowsTheFileAsItIsNow) {
     file[5 + 20 * 3] = 21;
     writeFile("default.bds", file);
     boardEditor::onKey('L');
-    EXPECT_EQ(boardIndex, 0);
+    EXPECT_EQ(board.boardIndex, 0);
     EXPECT_EQ(cell(5, 3), 21);
     EXPECT_EQ(cell(0, 0), 0);
     EXPECT_EQ(setCell(1, 1, 0), 0); // the whole set came from the file
@@ -260,7 +260,7 @@ TEST_F(BoardEditorTest, SelectingAKindRestoresTheInfoStripAndMarksTheTopDirty) {
     fillSurface(display.backgroundSurface, 99);
     resetDirtyRects();
     frameAt(84, 390, 1);
-    ASSERT_EQ(selectedKind, 3);
+    ASSERT_EQ(editor.selectedKind, 3);
     const IDirectDrawSurface* bg = display.backgroundSurface;
     // The strip (65, 5)-(639, 20) comes from the picture; the board number "1" sits in it.
     EXPECT_EQ(pixelAt(bg, 65, 5), 33) << "the info strip is restored from its top left";
@@ -318,7 +318,7 @@ TEST_F(BoardEditorTest, TheBoardNumberCountsFromOne) {
     boardEditor::leave(1);
     boardEditor::enter();
     for (int index : {0, 1}) {
-        boardIndex = index;
+        board.boardIndex = index;
         paintCurrentScreen();
         EXPECT_TRUE(glyphAt(display.backgroundSurface, static_cast<char>('1' + index), 75, 17))
             << "board index " << index << " is shown as board " << index + 1;

@@ -141,21 +141,15 @@ class PlayField : public ::testing::Test {
                       CAPSULE_HEIGHT);
         }
         selectSpriteBank(BRICK_SPRITE_BANK);
-        std::memset(brickGrid, 0, sizeof brickGrid);
         display.compatibleMode = 0;
-        score = 0;
-        lives = 3;
-        bricksLeft = 0;
-        capsuleCount = 0;
-        bulletCount = 0;
-        ballCount = 0;
+        resetSession();
+        resetBoardState();
+        resetObjects();
         clearLevelEffects();
-        paddleSprite = PADDLE_SPRITE;
-        paddleWidth = BASE_WIDTH;
-        paddleX = 320;
-        paddleY = PADDLE_Y;
-        paddleHitX = 320;
-        paddleHitY = PADDLE_Y;
+        resetFrameState();
+        // The paddle (BASE_WIDTH wide, its sprite's width) in the middle, where it was drawn.
+        objects.paddleX = objects.paddleHitX = 320;
+        objects.paddleHitY = PADDLE_Y;
         input.mouseX = 320;
         input.mouseY = 240;
         setRandomState(1);
@@ -197,15 +191,15 @@ class PlayField : public ::testing::Test {
         capsuleList.add();
         Capsule& c = *capsuleList.current;
         c = Capsule{kind, kind + CAPSULE_FIRST_SPRITE, x, y, dx, dy, 0};
-        ++capsuleCount;
+        ++objects.capsuleCount;
         return c;
     }
 
     static Ball& addBall(int x, int y, int dx, int dy, int speed, int held) {
         ballList.add();
         Ball& b = *ballList.current;
-        b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, held, x - paddleX, 0};
-        ++ballCount;
+        b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, held, x - objects.paddleX, 0};
+        ++objects.ballCount;
         return b;
     }
 };

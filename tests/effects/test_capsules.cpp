@@ -22,11 +22,11 @@ TEST_F(Capsules, AReleaseComesOnADrawOfZeroOrOneInTen) {
     const std::uint32_t states[10] = {16, 1, 35, 20, 5, 2, 24, 12, 3, 31}; // draws 0 to 9
     for (int draw = 0; draw < 10; ++draw) {
         capsuleList.clear();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         sparkList.clear();
         setRandomState(states[draw]);
         trySpawnCapsule(5, 5, 0, -2);
-        EXPECT_EQ(capsuleCount, draw <= 1 ? 1 : 0)
+        EXPECT_EQ(objects.capsuleCount, draw <= 1 ? 1 : 0)
             << "a release draw of " << draw << " in 10 " << (draw <= 1 ? "releases" : "does not");
     }
 }
@@ -62,11 +62,11 @@ TEST_F(Capsules, EachKindComesFromItsDraws) {
     };
     for (const Case& c : cases) {
         capsuleList.clear();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         sparkList.clear();
         setRandomState(c.state);
         trySpawnCapsule(5, 5, 0, -2);
-        ASSERT_EQ(capsuleCount, 1) << "state " << c.state << " releases a capsule";
+        ASSERT_EQ(objects.capsuleCount, 1) << "state " << c.state << " releases a capsule";
         EXPECT_EQ(capsuleList.current->kind, c.kind)
             << "the kind drawn from state " << c.state << ": " << c.draw;
         EXPECT_EQ(capsuleList.current->sprite, c.kind + 35)
@@ -78,7 +78,7 @@ TEST_F(Capsules, ReleaseStartsAtTheCellWithSparksAndTheBrickVelocity) {
     const std::uint32_t state = releasingState();
     setRandomState(state);
     trySpawnCapsule(3, 7, -4, -3);
-    ASSERT_EQ(capsuleCount, 1);
+    ASSERT_EQ(objects.capsuleCount, 1);
     const Capsule& c = *capsuleList.current;
     EXPECT_EQ(c.x, 30 * 3 + 19); // one pixel left of the cell
     EXPECT_EQ(c.y, 50 + 15 * 7);
@@ -88,7 +88,7 @@ TEST_F(Capsules, ReleaseStartsAtTheCellWithSparksAndTheBrickVelocity) {
     EXPECT_EQ(sparkList.size(), 15);
     display.compatibleMode = 1;
     capsuleList.clear();
-    capsuleCount = 0;
+    objects.capsuleCount = 0;
     sparkList.clear();
     setRandomState(state);
     trySpawnCapsule(3, 7, -4, -3);
@@ -112,7 +112,7 @@ TEST_F(Capsules, NoneWhileOneIsInFlightButTheDrawIsStillMade) {
 }
 
 TEST_F(Capsules, FlightRisesHangsAndFalls) {
-    paddleHitX = -1000; // out of reach
+    objects.paddleHitX = -1000; // out of reach
     Capsule& c = addCapsule(CAPSULE_GUNS, 300, 300, 0, -3);
     int y = 300;
     for (int frame = 1; frame <= 84; ++frame) {
@@ -126,7 +126,7 @@ TEST_F(Capsules, FlightRisesHangsAndFalls) {
 }
 
 TEST_F(Capsules, BounceOffWallsAndTop) {
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     Capsule& left = addCapsule(CAPSULE_GUNS, 22, 5, -5, -7);
     updateCapsules();
     EXPECT_EQ(left.x, 20);
@@ -142,7 +142,7 @@ TEST_F(Capsules, BounceOffWallsAndTop) {
 
 TEST_F(Capsules, ReachingAWallExactlyIsNoBounce) {
     // x 20, x 619 less the width and y 0 are still inside: the capsule flies on.
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     struct Case {
         int x, y, dx, dy;
     };
@@ -157,21 +157,21 @@ TEST_F(Capsules, ReachingAWallExactlyIsNoBounce) {
 }
 
 TEST_F(Capsules, LostBelow478LessItsHeight) {
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     addCapsule(CAPSULE_GUNS, 300, 478 - CAPSULE_HEIGHT - 1, 0, 1);
     updateCapsules();
-    EXPECT_EQ(capsuleCount, 1); // exactly at 478 - h it stays
+    EXPECT_EQ(objects.capsuleCount, 1); // exactly at 478 - h it stays
     updateCapsules();
-    EXPECT_EQ(capsuleCount, 0);
+    EXPECT_EQ(objects.capsuleCount, 0);
     EXPECT_EQ(capsuleList.size(), 0);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(session.score, 0);
 }
 
 TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
     // Paddle of 64 caught at x 320, y 450 (the paddle itself has moved on to x 100): the catch
     // zone runs from x 293 to 347 and from y 450 to 457. Overlap is the centre-distance test of
     // rectsOverlap, so a capsule 13 high is caught with its top from y 437 to 457.
-    paddleX = 100;
+    objects.paddleX = 100;
     setSprite(BRICK_SPRITE_BANK, CAPSULE_FIRST_SPRITE + CAPSULE_CATCH, CAPSULE_WIDTH, 13);
     struct Case {
         int x, y;
@@ -182,14 +182,16 @@ TEST_F(Capsules, CatchZoneIsThePaddlesTopSevenPixelsFiveShorterAtEachEnd) {
           Case{347, 445, true}, Case{348, 445, false}, Case{320, 445, true}, Case{320, 437, true},
           Case{320, 436, false}, Case{320, 457, true}, Case{320, 458, false}}) {
         capsuleList.clear();
-        capsuleCount = 0;
-        score = 0;
-        catchOn = 0;
+        objects.capsuleCount = 0;
+        session.score = 0;
+        effects.catchOn = 0;
         addCapsule(CAPSULE_CATCH, k.x, k.y, 0, 0);
         updateCapsules();
-        EXPECT_EQ(capsuleCount, k.caught ? 0 : 1) << "catch zone: capsule at " << k.x << "," << k.y;
-        EXPECT_EQ(score, k.caught ? 100 : 0) << "a catch scores 100: " << k.x << "," << k.y;
-        EXPECT_EQ(catchOn, k.caught ? 1 : 0) << "catch zone: capsule at " << k.x << "," << k.y;
+        EXPECT_EQ(objects.capsuleCount, k.caught ? 0 : 1)
+            << "catch zone: capsule at " << k.x << "," << k.y;
+        EXPECT_EQ(session.score, k.caught ? 100 : 0) << "a catch scores 100: " << k.x << "," << k.y;
+        EXPECT_EQ(effects.catchOn, k.caught ? 1 : 0)
+            << "catch zone: capsule at " << k.x << "," << k.y;
     }
 }
 
@@ -204,14 +206,15 @@ TEST_F(Capsules, PaddleWidthsThroughExpandShrinkAndTiny) {
                           Case{CAPSULE_SHRINK, b / 2, b / 2}, Case{CAPSULE_SHRINK, 4 * b, 3 * b},
                           Case{CAPSULE_TINY, 4 * b, b / 2}, Case{CAPSULE_TINY, b, b / 2}}) {
         capsuleList.clear();
-        paddleWidth = k.before;
+        objects.paddleWidth = k.before;
         input.mouseX = 639;
-        paddleX = 618 - k.before / 2;
+        objects.paddleX = 618 - k.before / 2;
         addCapsule(k.kind, 300, 300, 0, 0);
         applyCapsule();
-        EXPECT_EQ(paddleWidth, k.after) << "kind " << k.kind << " from " << k.before;
+        EXPECT_EQ(objects.paddleWidth, k.after) << "kind " << k.kind << " from " << k.before;
         // The paddle is placed again at once against the right wall, where the mouse is.
-        EXPECT_EQ(paddleX, 618 - paddleWidth / 2) << "the paddle placed again for its width";
+        EXPECT_EQ(objects.paddleX, 618 - objects.paddleWidth / 2)
+            << "the paddle placed again for its width";
     }
 }
 
@@ -219,8 +222,8 @@ TEST_F(Capsules, PaddleCapsulesLaunchHeldBalls) {
     for (int kind : {CAPSULE_EXPAND, CAPSULE_SHRINK, CAPSULE_TINY}) {
         ballList.clear();
         capsuleList.clear();
-        paddleWidth = BASE_WIDTH;
-        Ball& held = addBall(paddleX + 5, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
+        objects.paddleWidth = BASE_WIDTH;
+        Ball& held = addBall(objects.paddleX + 5, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
         addCapsule(kind, 300, 300, 0, 0);
         applyCapsule();
         EXPECT_EQ(held.held, 0) << kind;
@@ -231,10 +234,10 @@ TEST_F(Capsules, PaddleCapsulesLaunchHeldBalls) {
 TEST_F(Capsules, SplitMirrorsEveryBallAndSlowsAHeldTwin) {
     addBall(100, 200, 3, -4, 6, 0);
     addBall(200, 300, -5, 2, 9, 0);
-    addBall(paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
-    addBall(paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 4, 1);
+    addBall(objects.paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 5, 1);
+    addBall(objects.paddleX, PADDLE_Y - BALL_SIZE, 0, 0, 4, 1);
     splitBalls();
-    EXPECT_EQ(ballCount, 8);
+    EXPECT_EQ(objects.ballCount, 8);
     ASSERT_EQ(ballList.size(), 8);
     EXPECT_EQ(splitList.size(), 0);
     std::vector<Ball> balls;
@@ -303,18 +306,20 @@ TEST_F(Capsules, FlagKindsSetTheirFlagsAndScoreOnlyOnTheCatch) {
         std::int32_t* flag;
     };
     for (const Case& k :
-         {Case{CAPSULE_SLOW, &slowDownPending}, Case{CAPSULE_THROUGH, &throughOn},
-          Case{CAPSULE_FIREBALL, &fireballPending}, Case{CAPSULE_GUNS, &gunsOn},
-          Case{CAPSULE_CATCH, &catchOn}, Case{CAPSULE_SPLIT, &splitPending},
-          Case{CAPSULE_FAST, &speedUpPending}, Case{CAPSULE_UNUSED, &speedUpPending},
-          Case{CAPSULE_DROP, &dropBricksArmed}, Case{CAPSULE_ALT_BALL, &altBallPending}}) {
+         {Case{CAPSULE_SLOW, &effects.slowDownPending}, Case{CAPSULE_THROUGH, &effects.throughOn},
+          Case{CAPSULE_FIREBALL, &effects.fireballPending}, Case{CAPSULE_GUNS, &effects.gunsOn},
+          Case{CAPSULE_CATCH, &effects.catchOn}, Case{CAPSULE_SPLIT, &effects.splitPending},
+          Case{CAPSULE_FAST, &effects.speedUpPending},
+          Case{CAPSULE_UNUSED, &effects.speedUpPending},
+          Case{CAPSULE_DROP, &effects.dropBricksArmed},
+          Case{CAPSULE_ALT_BALL, &effects.altBallPending}}) {
         capsuleList.clear();
         *k.flag = 0;
         addCapsule(k.kind, 300, 300, 0, 0);
         applyCapsule();
         EXPECT_EQ(*k.flag, 1) << "kind " << k.kind;
     }
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(session.score, 0);
 }
 
 // Three capsules act on the board itself, on the bricks they name and on no other: weaken makes
@@ -325,13 +330,13 @@ TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
     struct Cell {
         int column, row, kind;
     };
-    const Cell board[] = {{2, 2, BRICK_INDESTRUCTIBLE},
-                          {4, 4, BRICK_INVISIBLE},
-                          {6, 6, BRICK_THREE_HITS},
-                          {7, 6, BRICK_TWO_HITS},
-                          {8, 8, BRICK_HARDENING},
-                          {10, 10, BRICK_EXPLOSIVE},
-                          {15, 15, 1}};
+    const Cell layout[] = {{2, 2, BRICK_INDESTRUCTIBLE},
+                           {4, 4, BRICK_INVISIBLE},
+                           {6, 6, BRICK_THREE_HITS},
+                           {7, 6, BRICK_TWO_HITS},
+                           {8, 8, BRICK_HARDENING},
+                           {10, 10, BRICK_EXPLOSIVE},
+                           {15, 15, 1}};
     struct Case {
         int kind;
         std::vector<Cell> changed;
@@ -346,26 +351,27 @@ TEST_F(Capsules, WeakenSpreadAndDetonateChangeTheBoard) {
     };
     for (const Case& k : cases) {
         clearGameLists();
-        capsuleCount = 0;
-        score = 0;
-        std::memset(brickGrid, 0, sizeof brickGrid);
+        objects.capsuleCount = 0;
+        session.score = 0;
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
         std::int8_t expected[400] = {};
-        for (const Cell& c : board) {
-            brickGrid[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
+        for (const Cell& c : layout) {
+            board.brickGrid[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
             expected[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
         }
         for (const Cell& c : k.changed) {
             expected[c.column + 20 * c.row] = static_cast<std::int8_t>(c.kind);
         }
-        bricksLeft = 6;
+        board.bricksLeft = 6;
         addCapsule(k.kind, 300, 300, 0, 0);
         applyCapsule();
         for (int cell = 0; cell < 400; ++cell) {
-            EXPECT_EQ(brickGrid[cell], expected[cell])
+            EXPECT_EQ(board.brickGrid[cell], expected[cell])
                 << "capsule kind " << k.kind << " at column " << cell % 20 << ", row " << cell / 20;
         }
-        EXPECT_EQ(bricksLeft, k.bricksLeft) << "bricks left after capsule kind " << k.kind;
-        EXPECT_EQ(score, k.score) << "points of capsule kind " << k.kind << " besides its catch";
+        EXPECT_EQ(board.bricksLeft, k.bricksLeft) << "bricks left after capsule kind " << k.kind;
+        EXPECT_EQ(session.score, k.score)
+            << "points of capsule kind " << k.kind << " besides its catch";
         ASSERT_EQ(explosionQueue.size(), k.queued ? 1 : 0)
             << "explosions queued by capsule kind " << k.kind;
         if (k.queued) {
@@ -406,24 +412,23 @@ TEST_F(CapsuleSounds, EachKindIsHeardWhereItIsCaught) {
              Case{CAPSULE_ALT_BALL, "play 9 pan 125 vol 0"},
          }) {
         capsuleList.clear();
-        capsuleCount = 0;
-        score = 0;
-        lives = 3;
-        boardIndex = 0;
-        levelOver = levelCompleted = 0;
-        paddleWidth = BASE_WIDTH;
-        paddleHitX = 420;
-        paddleHitY = PADDLE_Y;
-        paddleX = 512;
+        objects.capsuleCount = 0;
+        session.score = 0;
+        session.lives = 3;
+        board.boardIndex = 0;
+        board.levelOver = board.levelCompleted = 0;
+        objects.paddleWidth = BASE_WIDTH;
+        objects.paddleHitX = 420;
+        objects.paddleHitY = PADDLE_Y;
+        objects.paddleX = 512;
         input.mouseX = 512;
         addCapsule(k.kind, 400, 440, 0, 0);
         updateCapsules();
-        EXPECT_EQ(capsuleCount, 0) << "kind " << k.kind;
-        EXPECT_EQ(score, 100) << "catching kind " << k.kind << " scores 100";
+        EXPECT_EQ(objects.capsuleCount, 0) << "kind " << k.kind;
+        EXPECT_EQ(session.score, 100) << "catching kind " << k.kind << " scores 100";
         EXPECT_EQ(heard(), k.heard) << "the sound of capsule kind " << k.kind;
     }
     screenChangePending = 0;
-    levelOver = levelCompleted = 0;
 }
 
 TEST_F(CapsuleSounds, NextBoardEndsTheBoardAndDeathCostsALife) {
@@ -431,21 +436,20 @@ TEST_F(CapsuleSounds, NextBoardEndsTheBoardAndDeathCostsALife) {
     addBall(200, 100, 3, -3, 5, 0);
     addCapsule(CAPSULE_DEATH, 300, 300, 0, 0);
     applyCapsule();
-    EXPECT_EQ(lives, 2) << "the death capsule costs a life with balls still in play";
-    EXPECT_EQ(levelOver, 1) << "the death capsule ends the level";
-    EXPECT_EQ(levelCompleted, 0) << "a lost life is no finished board";
+    EXPECT_EQ(session.lives, 2) << "the death capsule costs a life with balls still in play";
+    EXPECT_EQ(board.levelOver, 1) << "the death capsule ends the level";
+    EXPECT_EQ(board.levelCompleted, 0) << "a lost life is no finished board";
     capsuleList.clear();
-    levelOver = 0;
+    board.levelOver = 0;
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[400 * 4 + 7] = 1;
-    boardIndex = 3;
+    board.boardIndex = 3;
     addCapsule(CAPSULE_NEXT_BOARD, 300, 300, 0, 0);
     applyCapsule();
-    EXPECT_EQ(boardIndex, 4) << "the next-board capsule moves on a board";
-    EXPECT_EQ(levelOver + levelCompleted, 2) << "the next-board capsule finishes the board";
-    EXPECT_EQ(brickGrid[7], 1) << "the next board is loaded";
-    levelOver = levelCompleted = 0;
-    boardIndex = 0;
+    EXPECT_EQ(board.boardIndex, 4) << "the next-board capsule moves on a board";
+    EXPECT_EQ(board.levelOver + board.levelCompleted, 2)
+        << "the next-board capsule finishes the board";
+    EXPECT_EQ(board.brickGrid[7], 1) << "the next board is loaded";
 }
 
 TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {
@@ -454,7 +458,7 @@ TEST_F(CapsuleSounds, ReleaseBangsAtTheCellAndBouncesThumpWhereTheyHappen) {
     trySpawnCapsule(3, 7, 0, 0);
     // The capsule starts at x 109: pan trunc(109 x 1.5625 - 500).
     EXPECT_EQ(heard(), "stop 2 pan 0 vol 0, play 2 pan -329 vol 0") << "the release's bang";
-    paddleHitX = -1000;
+    objects.paddleHitX = -1000;
     capsuleList.clear();
     addCapsule(CAPSULE_GUNS, 22, 200, -5, 0);
     updateCapsules();
@@ -503,17 +507,18 @@ TEST_F(Capsules, ExpandLaunchesAHeldBallFromTheOldWidth) {
     addCapsule(CAPSULE_EXPAND, 300, 300, 0, 0);
     applyCapsule();
     EXPECT_EQ(held.angle, 30) << "held balls are launched before the paddle grows";
-    EXPECT_EQ(paddleWidth, 2 * BASE_WIDTH);
+    EXPECT_EQ(objects.paddleWidth, 2 * BASE_WIDTH);
 }
 
 TEST_F(Capsules, ExtraLifeTakesTheGunsCatchAndThroughAway) {
-    gunsOn = catchOn = throughOn = dropBricksArmed = 1;
+    effects.gunsOn = effects.catchOn = effects.throughOn = effects.dropBricksArmed = 1;
     addCapsule(CAPSULE_EXTRA_LIFE, 300, 300, 0, 0);
     applyCapsule();
-    EXPECT_EQ(lives, 4) << "an extra life";
-    EXPECT_EQ(scoreShown, SCORE_REDRAW) << "the panel is redrawn with the new life";
-    EXPECT_EQ(gunsOn + catchOn + throughOn, 0) << "an extra life takes guns, catch and through";
-    EXPECT_EQ(dropBricksArmed, 1);
+    EXPECT_EQ(session.lives, 4) << "an extra life";
+    EXPECT_EQ(session.scoreShown, SCORE_REDRAW) << "the panel is redrawn with the new life";
+    EXPECT_EQ(effects.gunsOn + effects.catchOn + effects.throughOn, 0)
+        << "an extra life takes guns, catch and through";
+    EXPECT_EQ(effects.dropBricksArmed, 1);
 }
 
 TEST_F(Capsules, FireballTurnsEveryBallIntoAFireball) {

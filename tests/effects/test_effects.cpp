@@ -175,12 +175,12 @@ TEST_F(Lightning, BoltIsClippedAtEveryEdge) {
          }) {
         setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, k.width, k.height);
         placeBolt(k.cx, k.cy);
-        EXPECT_EQ(boltX, k.x) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltY, k.y) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.left, k.source.left) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.top, k.source.top) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.right, k.source.right) << k.cx << "," << k.cy;
-        EXPECT_EQ(boltSource.bottom, k.source.bottom) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltX, k.x) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltY, k.y) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.left, k.source.left) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.top, k.source.top) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.right, k.source.right) << k.cx << "," << k.cy;
+        EXPECT_EQ(effects.boltSource.bottom, k.source.bottom) << k.cx << "," << k.cy;
     }
 }
 
@@ -193,11 +193,11 @@ TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
     trackTarget->pixels[static_cast<size_t>(1) * trackTarget->pitch + 1] = 5;
     resetDirtyRects();
     placeBolt(35, 57);
-    boltFrames = 4;
+    effects.boltFrames = 4;
     for (int i = 0; i < 4; ++i) {
         drawBolt();
     }
-    EXPECT_EQ(boltFrames, 0);
+    EXPECT_EQ(effects.boltFrames, 0);
     EXPECT_EQ(currentBank, BRICK_SPRITE_BANK);
     // The part left of the screen is cut off: 115 columns, 57 rows remain.
     EXPECT_EQ(pixelAt(trackTarget, 0, 0), 9);
@@ -214,9 +214,9 @@ TEST_F(Lightning, BoltIsDrawnOnFourFrames) {
 
 TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[4 + 20 * 6] = 1;
-    brickGrid[10 + 20 * 2] = BRICK_INDESTRUCTIBLE;
-    bricksLeft = 1;
+    board.brickGrid[4 + 20 * 6] = 1;
+    board.brickGrid[10 + 20 * 2] = BRICK_INDESTRUCTIBLE;
+    board.bricksLeft = 1;
     // The wait is 40000 ms plus the next random number below 20000; worked by hand from the
     // classic generator (state x 214013 + 2531011, bits 16-30) for these states, the shortest
     // and the longest wait among them.
@@ -229,23 +229,23 @@ TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
             explosionQueue.clear();
             blastList.clear();
             sparkList.clear();
-            lightningTime = 0;
-            boltFrames = 0;
+            effects.lightningTime = 0;
+            effects.boltFrames = 0;
             setRandomState(d.state);
             setHeadlessClock(start);
             updateLightning();
-            const std::uint32_t wait = static_cast<std::uint32_t>(lightningTime) - start;
+            const std::uint32_t wait = static_cast<std::uint32_t>(effects.lightningTime) - start;
             EXPECT_EQ(wait, d.wait) << "the strike comes 40 s plus a random number below 20000 ms "
                                        "after arming (random state "
                                     << d.state << ")";
             setHeadlessClock(start + wait - 1);
             updateLightning();
-            EXPECT_EQ(boltFrames, 0);
+            EXPECT_EQ(effects.boltFrames, 0);
             EXPECT_EQ(explosionQueue.size(), 0);
             setHeadlessClock(start + wait);
             updateLightning();
-            EXPECT_EQ(lightningTime, 0);
-            EXPECT_EQ(boltFrames, 4);
+            EXPECT_EQ(effects.lightningTime, 0);
+            EXPECT_EQ(effects.boltFrames, 4);
             ASSERT_EQ(explosionQueue.size(), 1);
             EXPECT_EQ(explosionQueue.current->column, 4);
             EXPECT_EQ(explosionQueue.current->row, 6);
@@ -254,8 +254,8 @@ TEST_F(Lightning, StrikesFortyToSixtySecondsAfterArming) {
             EXPECT_EQ(blastList.current->x, 155 - 24);
             EXPECT_EQ(blastList.current->y, 147 - 23);
             EXPECT_EQ(sparkList.size(), 30);
-            EXPECT_EQ(boltX, 155 - 79);
-            EXPECT_EQ(boltY, 0);
+            EXPECT_EQ(effects.boltX, 155 - 79);
+            EXPECT_EQ(effects.boltY, 0);
             EXPECT_EQ(currentBank, BRICK_SPRITE_BANK);
         }
     }
@@ -277,14 +277,14 @@ TEST_F(Lightning, StrikeAimsAtTheLastBrickFoundColumnByColumn) {
         {{{0, 0, 1}, {19, 19, 1}}, 19, 19},
     };
     for (const Case& k : cases) {
-        std::memset(brickGrid, 0, sizeof brickGrid);
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
         for (const Brick& b : k.bricks) {
-            brickGrid[b.column + 20 * b.row] = static_cast<std::int8_t>(b.kind);
+            board.brickGrid[b.column + 20 * b.row] = static_cast<std::int8_t>(b.kind);
         }
         clearGameLists();
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         setHeadlessClock(1000);
-        lightningTime = 999;
+        effects.lightningTime = 999;
         updateLightning();
         ASSERT_EQ(explosionQueue.size(), 1);
         EXPECT_EQ(explosionQueue.current->column, k.column) << "the strike's target";
@@ -294,31 +294,31 @@ TEST_F(Lightning, StrikeAimsAtTheLastBrickFoundColumnByColumn) {
 
 TEST_F(Lightning, AStrikeWithNoBrickOnTheGridDoesNothing) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[3] = BRICK_INDESTRUCTIBLE;
-    bricksLeft = 1;
+    board.brickGrid[3] = BRICK_INDESTRUCTIBLE;
+    board.bricksLeft = 1;
     setHeadlessClock(1000);
     updateLightning();
     setHeadlessClock(200000);
     const std::uint32_t before = randomState();
     updateLightning();
-    EXPECT_EQ(lightningTime, 0);
-    EXPECT_EQ(boltFrames, 0);
+    EXPECT_EQ(effects.lightningTime, 0);
+    EXPECT_EQ(effects.boltFrames, 0);
     EXPECT_EQ(explosionQueue.size(), 0);
     EXPECT_EQ(blastList.size(), 0);
     EXPECT_EQ(sparkList.size(), 0);
     EXPECT_EQ(randomState(), before);
-    EXPECT_EQ(brickGrid[3], BRICK_INDESTRUCTIBLE);
+    EXPECT_EQ(board.brickGrid[3], BRICK_INDESTRUCTIBLE);
 }
 
 TEST_F(Lightning, StrikeSparksFlyFromTheBrickInTheirDrawOrder) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[4 + 20 * 6] = 1; // centre (155, 147)
-    bricksLeft = 1;
+    board.brickGrid[4 + 20 * 6] = 1; // centre (155, 147)
+    board.bricksLeft = 1;
     for (int compatible : {0, 1}) {
         clearGameLists();
         display.compatibleMode = compatible;
         setHeadlessClock(1000);
-        lightningTime = 900; // due
+        effects.lightningTime = 900; // due
         // Each spark draws dy = 4 - (0..10), dx = 6 - (0..13), a y offset 0..14 and an x
         // offset 0..29 around the centre (-15, -7), in that order. From state 77, the first four
         // worked out by hand from the generator:
@@ -336,8 +336,8 @@ using LightningSounds = PlayFieldWithSound;
 
 TEST_F(LightningSounds, TheHumGrowsTowardTheStrikeAndTheThunderclapEndsIt) {
     setSprite(BOLT_SPRITE_BANK, BOLT_SPRITE, 159, 479);
-    brickGrid[4 + 20 * 6] = 1;
-    bricksLeft = 1;
+    board.brickGrid[4 + 20 * 6] = 1;
+    board.bricksLeft = 1;
     setHeadlessClock(100000);
     // Attenuation: half the remaining milliseconds, at least 3, divided by 3, in hundredths of
     // a decibel.
@@ -348,11 +348,11 @@ TEST_F(LightningSounds, TheHumGrowsTowardTheStrikeAndTheThunderclapEndsIt) {
     for (const Case& k : {Case{5, "loop 21 pan 0 vol -1"}, Case{60000, "loop 21 pan 0 vol -10000"},
                           Case{9000, "loop 21 pan 0 vol -1500"}, Case{1, "loop 21 pan 0 vol -1"},
                           Case{40000, "loop 21 pan 0 vol -6666"}}) {
-        lightningTime = 100000 + k.remaining;
+        effects.lightningTime = 100000 + k.remaining;
         updateLightning();
         EXPECT_EQ(heard(), k.heard) << "the hum " << k.remaining << " ms before the strike";
     }
-    lightningTime = 100000;
+    effects.lightningTime = 100000;
     updateLightning();
     EXPECT_EQ(heard(), "stop 21 pan 0 vol -6666, play 22 pan 0 vol 0")
         << "the strike stops the hum and claps";

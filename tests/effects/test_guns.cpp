@@ -21,12 +21,12 @@ TEST_F(Guns, FireAPairFromThePaddleEnds) {
                           Case{500, 160, 430, 566}, Case{320, 100, 276, 361},
                           Case{320, 200, 233, 404}, Case{320, 256, 210, 428}}) {
         bulletList.clear();
-        bulletCount = 0;
-        paddleX = k.paddleX;
-        paddleWidth = k.width;
+        objects.bulletCount = 0;
+        objects.paddleX = k.paddleX;
+        objects.paddleWidth = k.width;
         fireGuns();
         ASSERT_EQ(bulletList.size(), 2);
-        EXPECT_EQ(bulletCount, 2);
+        EXPECT_EQ(objects.bulletCount, 2);
         EXPECT_EQ(bulletList.head->x, k.left) << k.width;
         EXPECT_EQ(bulletList.tail->x, k.right) << k.width;
         EXPECT_EQ(bulletList.head->y, PADDLE_Y - BULLET_HEIGHT / 2);
@@ -43,17 +43,17 @@ TEST_F(Guns, BulletsClimbEightPixelsAndLeaveAtTheTop) {
         y -= 8;
         ASSERT_EQ(bulletList.head->y, y) << "bullets climb 8 pixels a frame";
         EXPECT_EQ(bulletList.head->previousY, y + 8);
-        launchDx.insert(capsuleLaunchDx);
+        launchDx.insert(frameState.capsuleLaunchDx);
     }
     EXPECT_EQ(launchDx, (std::set<int>{-1, 0, 1}))
         << "a brick a bullet destroys releases its capsule with dx 1 - randomBelow(3)";
     updateBullets();
     // The first goes; the second, skipped in that pass, goes in the next.
-    EXPECT_EQ(bulletCount, 1);
+    EXPECT_EQ(objects.bulletCount, 1);
     updateBullets();
-    EXPECT_EQ(bulletCount, 0);
+    EXPECT_EQ(objects.bulletCount, 0);
     EXPECT_EQ(bulletList.size(), 0);
-    EXPECT_EQ(capsuleLaunchDy, -2);
+    EXPECT_EQ(frameState.capsuleLaunchDy, -2);
 }
 
 TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
@@ -65,16 +65,16 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         int score;
     };
     for (const Case& k : {Case{0, 9, 8}, Case{1, 0, 80}}) {
-        std::memset(brickGrid, 0, sizeof brickGrid);
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
         for (int row = 0; row < 10; ++row) {
-            brickGrid[9 + 20 * row] = 1;
-            brickGrid[10 + 20 * row] = 1;
+            board.brickGrid[9 + 20 * row] = 1;
+            board.brickGrid[10 + 20 * row] = 1;
         }
         clearGameLists();
-        bulletCount = 0;
-        capsuleCount = 1; // no capsule to complicate the count
-        score = 0;
-        throughOn = k.through;
+        objects.bulletCount = 0;
+        objects.capsuleCount = 1; // no capsule to complicate the count
+        session.score = 0;
+        effects.throughOn = k.through;
         fireGuns();
         for (int frame = 0; frame < 80 && bulletList.size() > 0; ++frame) {
             updateBullets();
@@ -82,29 +82,29 @@ TEST_F(Guns, StrikeTheFirstBrickOrInThroughModeEveryBrickOnTheirWay) {
         int left9 = 0;
         int left10 = 0;
         for (int row = 0; row < 20; ++row) {
-            left9 += brickGrid[9 + 20 * row] != 0;
-            left10 += brickGrid[10 + 20 * row] != 0;
+            left9 += board.brickGrid[9 + 20 * row] != 0;
+            left10 += board.brickGrid[10 + 20 * row] != 0;
         }
         EXPECT_EQ(left9, k.bricksLeftInEachColumn) << "through mode " << k.through;
         EXPECT_EQ(left10, k.bricksLeftInEachColumn) << "through mode " << k.through;
-        EXPECT_EQ(score, k.score) << "4 points a brick, through mode " << k.through;
-        EXPECT_EQ(bulletCount, 0);
+        EXPECT_EQ(session.score, k.score) << "4 points a brick, through mode " << k.through;
+        EXPECT_EQ(objects.bulletCount, 0);
     }
 }
 
 TEST_F(Guns, AnIndestructibleBrickStopsABulletWithoutPoints) {
-    brickGrid[9 + 20 * 9] = BRICK_INDESTRUCTIBLE;
-    brickGrid[9 + 20 * 8] = 1;
+    board.brickGrid[9 + 20 * 9] = BRICK_INDESTRUCTIBLE;
+    board.brickGrid[9 + 20 * 8] = 1;
     bulletList.add();
     static_cast<Bullet&>(*bulletList.current) = Bullet{301, 200, 301, 200};
-    bulletCount = 1;
+    objects.bulletCount = 1;
     for (int frame = 0; frame < 30; ++frame) {
         updateBullets();
     }
-    EXPECT_EQ(bulletCount, 0) << "the bullet is gone at the indestructible brick";
-    EXPECT_EQ(score, 0) << "an indestructible brick gives no points";
-    EXPECT_EQ(brickGrid[9 + 20 * 9], BRICK_INDESTRUCTIBLE);
-    EXPECT_EQ(brickGrid[9 + 20 * 8], 1) << "the brick behind it is not reached";
+    EXPECT_EQ(objects.bulletCount, 0) << "the bullet is gone at the indestructible brick";
+    EXPECT_EQ(session.score, 0) << "an indestructible brick gives no points";
+    EXPECT_EQ(board.brickGrid[9 + 20 * 9], BRICK_INDESTRUCTIBLE);
+    EXPECT_EQ(board.brickGrid[9 + 20 * 8], 1) << "the brick behind it is not reached";
     EXPECT_EQ(brickAnimList.size(), 1) << "the indestructible brick flashes";
 }
 
@@ -116,14 +116,14 @@ TEST_F(Guns, RowZeroIsTestedFromYThirtySixOn) {
     };
     for (const Case& k : {Case{52, true}, Case{44, true}, Case{43, false}}) {
         clearGameLists();
-        brickGrid[9] = 1;
-        score = 0;
+        board.brickGrid[9] = 1;
+        session.score = 0;
         bulletList.add();
         static_cast<Bullet&>(*bulletList.current) = Bullet{301, k.startY, 301, k.startY};
-        bulletCount = 1;
+        objects.bulletCount = 1;
         updateBullets();
-        EXPECT_EQ(brickGrid[9] == 0, k.hits) << "a bullet at y " << k.startY - 8;
-        EXPECT_EQ(bulletCount, k.hits ? 0 : 1) << "a bullet at y " << k.startY - 8;
+        EXPECT_EQ(board.brickGrid[9] == 0, k.hits) << "a bullet at y " << k.startY - 8;
+        EXPECT_EQ(objects.bulletCount, k.hits ? 0 : 1) << "a bullet at y " << k.startY - 8;
     }
 }
 

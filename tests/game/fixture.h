@@ -50,7 +50,7 @@ using test_support::PADDLE_HEIGHT;
 constexpr int PICTURE_COLOUR = 250;
 
 inline std::int8_t& cellAt(int column, int row) {
-    return brickGrid[column + GRID_COLUMNS * row];
+    return board.brickGrid[column + GRID_COLUMNS * row];
 }
 
 class GameTest : public ::testing::Test {
@@ -76,25 +76,14 @@ class GameTest : public ::testing::Test {
         selectSpriteBank(BRICK_SPRITE_BANK);
         test_support::resetDisplay();
         fillSurface(display.pictureSurface, PICTURE_COLOUR);
-        std::memset(brickGrid, 0, sizeof brickGrid);
-        std::memset(cellExploding, 0, sizeof cellExploding);
-        score = 0;
-        scoreShown = 0;
-        lives = 3;
-        paused = 0;
-        bricksLeft = 0;
-        boardIndex = 0;
-        levelOver = levelCompleted = 0;
-        capsuleCount = bulletCount = ballCount = 0;
+        resetSession();
+        resetBoardState();
+        resetObjects();
         clearLevelEffects();
-        explosionSoundPending = 0;
-        capsuleLaunchDx = capsuleLaunchDy = 0;
-        clickedThisFrame = 0;
-        ballHeld = 0;
-        paddleSprite = PADDLE_SPRITE;
-        paddleWidth = BASE_WIDTH;
-        paddleX = paddleHitX = 320;
-        paddleY = paddleHitY = PADDLE_Y;
+        resetFrameState();
+        // The paddle (BASE_WIDTH wide, its sprite's width) in the middle, where it was drawn.
+        objects.paddleX = objects.paddleHitX = 320;
+        objects.paddleHitY = PADDLE_Y;
         input.mouseX = 320;
         input.mouseY = 240;
         input.mouseButton = 0;
@@ -129,7 +118,7 @@ class GameTest : public ::testing::Test {
         ballList.add();
         Ball& b = *ballList.current;
         b = Ball{x, y, dx, dy, NORMAL_BALL_SPRITE, 60, speed, 0, 0, 0, 0};
-        ++ballCount;
+        ++objects.ballCount;
         return b;
     }
 

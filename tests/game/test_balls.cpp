@@ -30,8 +30,8 @@ TEST_F(Balls, LaunchZonesAtTheirBoundaries) {
 }
 
 TEST_F(Balls, LaunchFromThePaddleByPosition) {
-    paddleWidth = 100;
-    paddleX = 320; // left end 270
+    objects.paddleWidth = 100;
+    objects.paddleX = 320; // left end 270
     struct Case {
         int centreFromLeft;
         int angle;
@@ -74,13 +74,13 @@ TEST_F(BallSounds, BottomComesBeforeTheWalls) {
     addBall(22, 469, -5, 3);
     updateBalls();
     EXPECT_EQ(ballList.size(), 0);
-    EXPECT_EQ(ballCount, 0);
+    EXPECT_EQ(objects.ballCount, 0);
     // Lost at x 17, before the wall could put it back: heard at (17 x 1.5625 - 500) = -473.
     EXPECT_EQ(heard(), restarted(SOUND_BYEBALL, -473)) << "a lost ball is heard where it fell";
     // With no ball left the next update costs a life.
     updateBalls();
-    EXPECT_EQ(lives, 2);
-    EXPECT_EQ(levelOver, 1);
+    EXPECT_EQ(session.lives, 2);
+    EXPECT_EQ(board.levelOver, 1);
 }
 
 TEST_F(Balls, LostOnlyBelowTheBottomLine) {
@@ -90,7 +90,7 @@ TEST_F(Balls, LostOnlyBelowTheBottomLine) {
         updateBalls();
         EXPECT_EQ(ballList.size(), lost ? 0 : 1) << "a ball whose top reaches " << y + 5;
         ballList.clear();
-        ballCount = 0;
+        objects.ballCount = 0;
     }
 }
 
@@ -173,8 +173,8 @@ TEST_F(Balls, PaddleBandIsItsTopSevenRows) {
 TEST_F(Balls, PaddleIsMetWhereItStoodLastFrame) {
     // The paddle has moved to x 500 and up to y 400 since the last frame; the balls still
     // meet the captured position (320, 450).
-    paddleX = 500;
-    paddleY = 400;
+    objects.paddleX = 500;
+    objects.paddleY = 400;
     Ball& old = addBall(316, 440, 0, 4);
     updateBalls();
     EXPECT_LT(old.dy, 0) << "a ball over the paddle's last position bounces";
@@ -183,8 +183,8 @@ TEST_F(Balls, PaddleIsMetWhereItStoodLastFrame) {
     updateBalls();
     EXPECT_EQ(now.dy, 4) << "a ball over the paddle's new position passes until the next frame";
     ballList.clear();
-    paddleHitX = 500;
-    paddleHitY = 400;
+    objects.paddleHitX = 500;
+    objects.paddleHitY = 400;
     Ball& next = addBall(496, 388, 0, 4);
     updateBalls();
     EXPECT_LT(next.dy, 0) << "the captured position decides the bounce";
@@ -231,12 +231,12 @@ TEST_F(BallSounds, PaddleHitSoundsAndRicochets) {
 }
 
 TEST_F(BallSounds, ArmedBricksDropOnEveryPaddleHit) {
-    dropBricksArmed = 1;
+    effects.dropBricksArmed = 1;
     cellAt(3, 3) = 1;
     addBall(316, 440, 0, 4);
     updateBalls();
     EXPECT_EQ(cellAt(3, 4), 1) << "a paddle hit with falling bricks armed drops the bricks";
-    EXPECT_EQ(dropBricksArmed, 1) << "falling bricks stay armed";
+    EXPECT_EQ(effects.dropBricksArmed, 1) << "falling bricks stay armed";
     EXPECT_EQ(heard(), restarted(SOUND_ORCHBLAS, 0) + ", " + restarted(SOUND_BOING, -6));
     ballList.clear();
     addBall(316, 440, 0, 4);
@@ -245,7 +245,7 @@ TEST_F(BallSounds, ArmedBricksDropOnEveryPaddleHit) {
 }
 
 TEST_F(BallSounds, CaughtBallHums) {
-    catchOn = 1;
+    effects.catchOn = 1;
     addBall(316, 440, 0, 4);
     updateBalls();
     EXPECT_EQ(heard(), restarted(SOUND_HUMM, -6)) << "a caught ball hums where it is caught";
@@ -262,7 +262,7 @@ TEST_F(Balls, SpeedStopsAtNine) {
 }
 
 TEST_F(Balls, CatchHoldsTheBallWithinTheLimit) {
-    catchOn = 1;
+    effects.catchOn = 1;
     // The limit is trunc(64 / 2.0 x 0.8) = 25; beyond it the offset is 25 less half the ball.
     struct Case {
         int x, offset;
@@ -281,19 +281,19 @@ TEST_F(Balls, HeldBallLaunchesOnTheClickButStaysThisFrame) {
     Ball& b = addBall(316, 300, 0, 0);
     b.held = 1;
     b.heldOffset = -4;
-    paddleX = 330;
+    objects.paddleX = 330;
     updateBalls();
     EXPECT_EQ(b.x, 326) << "a held ball keeps its offset from the paddle's centre";
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE) << "a held ball lies on the paddle";
-    EXPECT_EQ(ballHeld, 1);
+    EXPECT_EQ(frameState.ballHeld, 1);
     EXPECT_EQ(b.held, 1);
-    clickedThisFrame = 1;
+    frameState.clickedThisFrame = 1;
     updateBalls();
     EXPECT_EQ(b.held, 0);
     EXPECT_EQ(b.angle, 105);
     EXPECT_EQ(b.x, 326);
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE);
-    clickedThisFrame = 0;
+    frameState.clickedThisFrame = 0;
     updateBalls();
     EXPECT_EQ(b.x, 325);
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE - 4);
@@ -302,14 +302,14 @@ TEST_F(Balls, HeldBallLaunchesOnTheClickButStaysThisFrame) {
 TEST_F(Balls, VerticalProbesPutTheBallOnTheRowEdge) {
     // Moving up into row 5 (y 125..139): the ball's top goes to 140.
     cellAt(2, 5) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& up = addBall(90, 134, 0, -4);
     updateBalls();
     EXPECT_EQ(up.y, 140);
     EXPECT_EQ(up.dy, 4);
     EXPECT_EQ(cellAt(2, 5), 0);
-    EXPECT_EQ(bricksLeft, 0);
-    EXPECT_EQ(score, 10); // 2 x speed 5
+    EXPECT_EQ(board.bricksLeft, 0);
+    EXPECT_EQ(session.score, 10); // 2 x speed 5
     EXPECT_EQ(up.bounceCount, 1);
     ballList.clear();
 
@@ -326,7 +326,7 @@ TEST_F(Balls, HorizontalProbesTurnTheBallOnce) {
     // Bricks at both side probe points; only the upper one is struck.
     cellAt(2, 5) = 1;
     cellAt(2, 6) = 1;
-    bricksLeft = 2;
+    board.bricksLeft = 2;
     Ball& b = addBall(113, 135, -3, 0);
     updateBalls();
     EXPECT_EQ(b.dx, 3);
@@ -345,7 +345,7 @@ TEST_F(Balls, HorizontalProbesTurnTheBallOnce) {
 }
 
 TEST_F(Balls, ThroughModeStrikesWithoutTurning) {
-    throughOn = 1;
+    effects.throughOn = 1;
     struct Case {
         int x, y, dx, dy;
         int column, row;
@@ -375,7 +375,7 @@ TEST_F(Balls, LowerSideProbeTurnsTheBallWhenTheUpperMisses) {
     };
     for (const Case& k : {Case{113, -3, 2}, Case{127, 3, 4}}) {
         cellAt(k.column, 6) = 1;
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         Ball& b = addBall(k.x, 134, k.dx, 0);
         updateBalls();
         EXPECT_EQ(cellAt(k.column, 6), 0) << "the lower side probe strikes, moving " << k.dx;
@@ -396,7 +396,7 @@ TEST_F(Balls, SideProbesLieFifteenAndEightyFiveHundredthsDownTheBall) {
     for (const Case& k : {Case{137, 5, false, "the upper probe 3 down lies in row 6, not row 5"},
                           Case{138, 7, true, "the lower probe 17 down reaches row 7"}}) {
         cellAt(2, k.row) = 1;
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         Ball& b = addBall(113, k.y, -3, 0);
         updateBalls();
         EXPECT_EQ(b.dx, k.turns ? 3 : -3) << k.what;
@@ -419,17 +419,17 @@ TEST_F(Balls, ProbeOutsideTheGridRowsMissesAndColumnsClamp) {
 TEST_F(Balls, FireballTurnsIndestructibleBricksExplosive) {
     for (int through : {0, 1}) {
         clearGameLists();
-        throughOn = through;
-        bricksLeft = 0;
-        score = 0;
+        effects.throughOn = through;
+        board.bricksLeft = 0;
+        session.score = 0;
         cellAt(2, 5) = BRICK_INDESTRUCTIBLE;
         Ball& b = addBall(90, 134, 0, -4);
         b.sprite = FIREBALL_SPRITE;
         EXPECT_EQ(probeBrick(94, 130), 1);
         EXPECT_EQ(cellAt(2, 5), BRICK_EXPLOSIVE) << "a fireball makes what it touches explosive";
-        EXPECT_EQ(bricksLeft, 1) << "an indestructible brick turned explosive counts";
+        EXPECT_EQ(board.bricksLeft, 1) << "an indestructible brick turned explosive counts";
         EXPECT_EQ(explosionQueue.size(), 1) << "the struck brick's explosion is queued";
-        EXPECT_EQ(score, 10);
+        EXPECT_EQ(session.score, 10);
         // The blast (48 pixels) is centred on the point struck; none in through mode.
         ASSERT_EQ(blastList.size(), through == 1 ? 0 : 1)
             << "a fireball's blast, through mode " << through;
@@ -476,18 +476,21 @@ TEST_F(Balls, FireballLeavesATrailOfSparks) {
 
 TEST_F(Balls, CapsulesLeaveWithTheBallsVelocityBeforeItTurns) {
     cellAt(2, 5) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(90, 135, 3, -5);
     updateBalls();
     EXPECT_EQ(b.dy, 5) << "the ball turns on the brick";
-    EXPECT_EQ(capsuleLaunchDx, 3) << "a released capsule takes the ball's dx";
-    EXPECT_EQ(capsuleLaunchDy, -2) << "a released capsule takes half the ball's dy, truncated";
+    EXPECT_EQ(frameState.capsuleLaunchDx, 3) << "a released capsule takes the ball's dx";
+    EXPECT_EQ(frameState.capsuleLaunchDy, -2)
+        << "a released capsule takes half the ball's dy, truncated";
     ballList.clear();
     // Off the paddle the ball leaves at 105 degrees, speed 5: (-1, -4).
     addBall(316, 440, 0, 4);
     updateBalls();
-    EXPECT_EQ(capsuleLaunchDx, -1) << "the capsule launch is taken after the paddle bounce";
-    EXPECT_EQ(capsuleLaunchDy, -2) << "the capsule launch is taken after the paddle bounce";
+    EXPECT_EQ(frameState.capsuleLaunchDx, -1)
+        << "the capsule launch is taken after the paddle bounce";
+    EXPECT_EQ(frameState.capsuleLaunchDy, -2)
+        << "the capsule launch is taken after the paddle bounce";
 }
 
 TEST_F(Balls, VerticalProbeLiesAtTheBallsCentre) {
@@ -496,7 +499,7 @@ TEST_F(Balls, VerticalProbeLiesAtTheBallsCentre) {
     for (int dy : {-4, 4}) {
         for (int column : {2, 3}) {
             cellAt(column, 5) = 1;
-            bricksLeft = 1;
+            board.bricksLeft = 1;
             addBall(104, dy < 0 ? 134 : 118, -1, dy);
             updateBalls();
             EXPECT_EQ(cellAt(column, 5) == 0, column == 2)
@@ -514,7 +517,7 @@ TEST_F(Balls, LosingTheFirstBallSkipsTheSecond) {
     ASSERT_EQ(ballList.size(), 1);
     EXPECT_EQ(second.x, 300);
     EXPECT_EQ(second.y, 200);
-    EXPECT_EQ(ballCount, 1);
+    EXPECT_EQ(objects.ballCount, 1);
     updateBalls();
     EXPECT_EQ(second.x, 302);
 }
@@ -523,14 +526,14 @@ TEST_F(Balls, LongBouncingWithoutThePaddleWeakensTheBoard) {
     // More than 300 bounces without the paddle: the wall bounce here makes 300 or 301.
     for (auto [before, weakened] : {std::pair{299, false}, {300, true}}) {
         cellAt(10, 10) = BRICK_INDESTRUCTIBLE;
-        bricksLeft = 0;
+        board.bricksLeft = 0;
         Ball& b = addBall(21, 200, -3, 2);
         b.bouncesSincePaddle = before;
         updateBalls();
         EXPECT_EQ(b.bouncesSincePaddle, weakened ? 0 : 300) << before + 1 << " bounces";
         EXPECT_EQ(cellAt(10, 10), weakened ? 20 : BRICK_INDESTRUCTIBLE)
             << "the board is weakened after " << before + 1 << " bounces only if over 300";
-        EXPECT_EQ(bricksLeft, weakened ? 1 : 0);
+        EXPECT_EQ(board.bricksLeft, weakened ? 1 : 0);
         ballList.clear();
     }
 }
@@ -540,11 +543,11 @@ TEST_F(Balls, NewBallLiesOnThePaddle) {
     static_cast<Ball&>(addBall(50, 60, 7, 8, 9)) =
         Ball{50, 60, 7, 8, ALT_BALL_SPRITE, 45, 9, 999, 1, 17, 999};
     ballList.clear();
-    ballCount = 0;
-    paddleX = 200;
+    objects.ballCount = 0;
+    objects.paddleX = 200;
     newBall();
     const Ball& b = *ballList.current;
-    EXPECT_EQ(ballCount, 1);
+    EXPECT_EQ(objects.ballCount, 1);
     EXPECT_EQ(b.x, 201);
     EXPECT_EQ(b.y, PADDLE_Y - BALL_SIZE);
     EXPECT_EQ(b.speed, 5);

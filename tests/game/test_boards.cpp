@@ -105,12 +105,12 @@ TEST_F(Boards, StoreAndLoadCopyOneBoard) {
     cellAt(3, 4) = 12;
     storeBoard(7);
     EXPECT_EQ(boardSet[400 * 7 + 3 + 20 * 4], 12);
-    std::memset(brickGrid, 0, sizeof brickGrid);
-    boardIndex = 7;
-    cellExploding[10] = 1;
+    std::memset(board.brickGrid, 0, sizeof board.brickGrid);
+    board.boardIndex = 7;
+    board.cellExploding[10] = 1;
     resetBoard();
     EXPECT_EQ(cellAt(3, 4), 12);
-    EXPECT_EQ(cellExploding[10], 0);
+    EXPECT_EQ(board.cellExploding[10], 0);
 }
 
 TEST_F(Boards, SpriteOfEveryKind) {
@@ -166,7 +166,7 @@ TEST_F(Boards, TrackedCellReachesBothBuffers) {
 }
 
 TEST_F(Boards, GridDrawsEveryCell) {
-    std::memset(brickGrid, 1, sizeof brickGrid);
+    std::memset(board.brickGrid, 1, sizeof board.brickGrid);
     fillSurface(display.backgroundSurface, 0);
     setDrawTarget(display.frontSurface);
     drawBrickGrid(1);

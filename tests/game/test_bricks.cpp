@@ -24,14 +24,14 @@ struct Reaction {
 
 void expectReaction(const Reaction& k) {
     clearGameLists();
-    capsuleCount = 1; // no capsule released: its bang is not the brick's sound
+    objects.capsuleCount = 1; // no capsule released: its bang is not the brick's sound
     test_support::takeSoundCalls();
     cellAt(6, 4) = static_cast<std::int8_t>(k.kind);
-    bricksLeft = 10;
+    board.bricksLeft = 10;
     setDrawTarget(display.frontSurface); // where the last explosion frame left it
     EXPECT_EQ(hitBrick(6, 4), k.result) << "what a hit on kind " << k.kind << " scores";
     EXPECT_EQ(cellAt(6, 4), k.becomes) << "what a hit turns kind " << k.kind << " into";
-    EXPECT_EQ(bricksLeft, 10 + k.countChange) << "bricks left after a hit on kind " << k.kind;
+    EXPECT_EQ(board.bricksLeft, 10 + k.countChange) << "bricks left after a hit on kind " << k.kind;
     const std::string sound =
         k.sound == NO_SOUND ? "" : GameWithSound::restarted(k.sound, CELL_PAN);
     EXPECT_EQ(GameWithSound::heard(), sound) << "the sound of a hit on kind " << k.kind;
@@ -78,7 +78,7 @@ TEST_F(BrickSounds, ReactionOfEveryKind) {
 }
 
 TEST_F(BrickSounds, ThroughModeClearsEveryKindButExplosive) {
-    throughOn = 1;
+    effects.throughOn = 1;
     constexpr int PICTURE = PICTURE_COLOUR;
     const Reaction reactions[] = {
         {2, 0, 0, 1, 19, SOUND_AO_LASER, PICTURE},
@@ -131,14 +131,14 @@ TEST_F(Bricks, InvisibleBrickShattersIntoGlassSparks) {
 
 TEST_F(Bricks, ThreeHitBrickNeedsThreeHits) {
     cellAt(1, 1) = BRICK_THREE_HITS;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     hitBrick(1, 1);
     hitBrick(1, 1);
     EXPECT_EQ(cellAt(1, 1), 5);
-    EXPECT_EQ(bricksLeft, 1);
+    EXPECT_EQ(board.bricksLeft, 1);
     hitBrick(1, 1);
     EXPECT_EQ(cellAt(1, 1), 0);
-    EXPECT_EQ(bricksLeft, 0);
+    EXPECT_EQ(board.bricksLeft, 0);
 }
 
 TEST_F(Bricks, StruckExplosiveBrickIsQueued) {
@@ -147,13 +147,13 @@ TEST_F(Bricks, StruckExplosiveBrickIsQueued) {
     ASSERT_EQ(explosionQueue.size(), 1);
     EXPECT_EQ(explosionQueue.head->column, 3);
     EXPECT_EQ(explosionQueue.head->row, 3);
-    EXPECT_EQ(explosionSoundPending, 1);
+    EXPECT_EQ(frameState.explosionSoundPending, 1);
     processPendingExplosions();
     EXPECT_EQ(explosionQueue.size(), 0);
-    EXPECT_EQ(explosionSoundPending, 0);
+    EXPECT_EQ(frameState.explosionSoundPending, 0);
     EXPECT_EQ(brickAnimList.size(), 1);
-    EXPECT_EQ(cellExploding[3 + 20 * 3], 1);
-    EXPECT_EQ(score, 4);
+    EXPECT_EQ(board.cellExploding[3 + 20 * 3], 1);
+    EXPECT_EQ(session.score, 4);
 }
 
 TEST_F(Bricks, FlashShowsItsSpritesEverySecondUpdate) {
@@ -188,7 +188,7 @@ TEST_F(Bricks, FlashShowsItsSpritesEverySecondUpdate) {
 
 TEST_F(Bricks, ExplosionEmptiesItsCellOnTheThirdFrame) {
     cellAt(5, 5) = BRICK_EXPLOSIVE;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     startBrickExplosion(5, 5);
     std::vector<int> cells;
     std::vector<int> sprites;
@@ -201,21 +201,21 @@ TEST_F(Bricks, ExplosionEmptiesItsCellOnTheThirdFrame) {
     EXPECT_EQ(cells, (std::vector<int>{8, 8, 0, 0, 0, 0, 0, 0}));
     // The eighth frame restores the cell from the board picture, which shows it empty again.
     EXPECT_EQ(sprites, (std::vector<int>{22, 23, 24, 25, 26, 27, 28, PICTURE_COLOUR}));
-    EXPECT_EQ(bricksLeft, 0);
+    EXPECT_EQ(board.bricksLeft, 0);
     EXPECT_EQ(brickAnimList.size(), 0);
-    EXPECT_EQ(cellExploding[5 + 20 * 5], 0);
+    EXPECT_EQ(board.cellExploding[5 + 20 * 5], 0);
     EXPECT_EQ(shownCell(5, 5), PICTURE_COLOUR);
 }
 
 TEST_F(Bricks, ExplosionClearsIndestructibleWithoutCounting) {
     cellAt(5, 5) = BRICK_INDESTRUCTIBLE;
-    bricksLeft = 3;
+    board.bricksLeft = 3;
     startBrickExplosion(5, 5);
     for (int i = 0; i < 3; ++i) {
         updateBrickAnimations();
     }
     EXPECT_EQ(cellAt(5, 5), 0);
-    EXPECT_EQ(bricksLeft, 3);
+    EXPECT_EQ(board.bricksLeft, 3);
     EXPECT_EQ(explosionQueue.size(), 0); // only an explosive cell passes it on
 }
 
@@ -245,10 +245,10 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
     std::memset(boardSet, 1, sizeof boardSet);
     for (const Case& k : cases) {
         clearGameLists();
-        std::memset(brickGrid, 1, sizeof brickGrid);
-        std::memset(cellExploding, 0, sizeof cellExploding);
+        std::memset(board.brickGrid, 1, sizeof board.brickGrid);
+        std::memset(board.cellExploding, 0, sizeof board.cellExploding);
         cellAt(k.column, k.row) = BRICK_EXPLOSIVE;
-        explosionSoundPending = 0;
+        frameState.explosionSoundPending = 0;
         startBrickExplosion(k.column, k.row);
         updateBrickAnimations();
         updateBrickAnimations();
@@ -260,17 +260,18 @@ TEST_F(Bricks, ExplosionQueuesItsEightNeighboursInOrder) {
         }
         EXPECT_EQ(queued, k.queued)
             << "the neighbours an explosion at " << k.column << "," << k.row << " queues, in order";
-        EXPECT_EQ(explosionSoundPending, 1) << "a queued neighbour asks for the explosion sound";
+        EXPECT_EQ(frameState.explosionSoundPending, 1)
+            << "a queued neighbour asks for the explosion sound";
     }
 }
 
 TEST_F(BrickSounds, ExplosionIsHeardFromTheCentre) {
     // One of slots 30, 31 and 32 at random, played with pan 0: those slots are never panned.
     std::vector<int> slots;
-    capsuleCount = 1; // no capsule released: only the explosion is heard
+    objects.capsuleCount = 1; // no capsule released: only the explosion is heard
     for (int i = 0; i < 30; ++i) {
         cellAt(3, 3) = BRICK_EXPLOSIVE;
-        std::memset(cellExploding, 0, sizeof cellExploding);
+        std::memset(board.cellExploding, 0, sizeof board.cellExploding);
         hitBrick(3, 3);
         processPendingExplosions();
         const auto calls = test_support::takeSoundCalls();
@@ -300,8 +301,8 @@ TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
     int fromBricks = 0;
     for (int i = 0; i < 200; ++i) {
         clearGameLists();
-        capsuleCount = 0;
-        std::memset(cellExploding, 0, sizeof cellExploding);
+        objects.capsuleCount = 0;
+        std::memset(board.cellExploding, 0, sizeof board.cellExploding);
         cellAt(4, 4) = BRICK_EXPLOSIVE;
         hitBrick(4, 4);
         processPendingExplosions();
@@ -310,9 +311,9 @@ TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
             explosionDx.push_back(capsuleList.head->dx);
         }
         clearGameLists();
-        capsuleCount = 0;
-        capsuleLaunchDx = 3;
-        capsuleLaunchDy = -1;
+        objects.capsuleCount = 0;
+        frameState.capsuleLaunchDx = 3;
+        frameState.capsuleLaunchDy = -1;
         cellAt(4, 4) = 1;
         hitBrick(4, 4);
         if (capsuleList.size() == 1) {
@@ -321,7 +322,7 @@ TEST_F(Bricks, ReleasedCapsulesLeaveWithTheirStrikesVelocity) {
             EXPECT_EQ(capsuleList.head->dy, -1) << "a brick's capsule takes the launch dy";
         }
         clearGameLists();
-        capsuleCount = 0;
+        objects.capsuleCount = 0;
         for (int kind :
              {BRICK_INDESTRUCTIBLE, BRICK_THREE_HITS, BRICK_INVISIBLE, BRICK_HARDENING}) {
             cellAt(4, 4) = static_cast<std::int8_t>(kind);
@@ -355,7 +356,7 @@ TEST_F(Bricks, ChainAdvancesOneRingEveryThreeFrames) {
     for (int c = 5; c <= 8; ++c) {
         cellAt(c, 5) = BRICK_EXPLOSIVE;
     }
-    bricksLeft = 4;
+    board.bricksLeft = 4;
     hitBrick(5, 5);
     processPendingExplosions();
     int emptied[20] = {};
@@ -372,8 +373,8 @@ TEST_F(Bricks, ChainAdvancesOneRingEveryThreeFrames) {
     EXPECT_EQ(emptied[6], 6);
     EXPECT_EQ(emptied[7], 9);
     EXPECT_EQ(emptied[8], 12);
-    EXPECT_EQ(bricksLeft, 0);
-    EXPECT_EQ(score, 4 * 4); // every started explosion scores
+    EXPECT_EQ(board.bricksLeft, 0);
+    EXPECT_EQ(session.score, 4 * 4); // every started explosion scores
 }
 
 TEST_F(Bricks, QueueTakesOneEntryPerRemovalAndSkipsRunningCells) {
@@ -392,7 +393,7 @@ TEST_F(Bricks, QueueTakesOneEntryPerRemovalAndSkipsRunningCells) {
     processPendingExplosions();
     EXPECT_EQ(explosionQueue.size(), 0);
     EXPECT_EQ(brickAnimList.size(), 2);
-    EXPECT_EQ(score, 8);
+    EXPECT_EQ(session.score, 8);
 }
 
 TEST_F(Bricks, CountSkipsEmptyAndIndestructible) {
@@ -405,20 +406,20 @@ TEST_F(Bricks, CountSkipsEmptyAndIndestructible) {
 }
 
 TEST_F(Bricks, WeakenMakesEveryBrickBreakable) {
-    dropBricksArmed = 1;
+    effects.dropBricksArmed = 1;
     const int before[] = {1, 2, 3, 4, 7, 8, 21, 22};
     const int after[] = {1, 20, 5, 5, 6, 8, 20, 22};
     for (int i = 0; i < 8; ++i) {
         cellAt(i, 2) = static_cast<std::int8_t>(before[i]);
     }
-    bricksLeft = countBricks();
+    board.bricksLeft = countBricks();
     setDrawTarget(display.frontSurface);
     weakenAllBricks();
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(cellAt(i, 2), after[i]) << "kind " << before[i];
     }
-    EXPECT_EQ(bricksLeft, 8);
-    EXPECT_EQ(dropBricksArmed, 0);
+    EXPECT_EQ(board.bricksLeft, 8);
+    EXPECT_EQ(effects.dropBricksArmed, 0);
     // Every changed cell is redrawn at once: kind 20 shows sprite 58, kind 6 sprite 8, kind 5
     // sprite 7; the invisible brick was not shown before (the picture).
     const int shown[] = {0, 58, 7, 7, 8, 0, 58, 0}; // 0: not changed, not checked
@@ -448,7 +449,7 @@ TEST_F(Bricks, SpreadTurnsNeighboursExplosive) {
     cellAt(0, 0) = BRICK_EXPLOSIVE;
     cellAt(1, 0) = BRICK_INDESTRUCTIBLE;
     cellAt(0, 1) = 1;
-    bricksLeft = countBricks();
+    board.bricksLeft = countBricks();
     setDrawTarget(display.frontSurface);
     spreadExplosiveBricks();
     for (auto [c, r] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {1, 0}, {0, 1}}) {
@@ -456,8 +457,8 @@ TEST_F(Bricks, SpreadTurnsNeighboursExplosive) {
     }
     EXPECT_EQ(cellAt(9, 9), 0); // no diagonals, no second ring
     EXPECT_EQ(cellAt(2, 0), 0);
-    EXPECT_EQ(bricksLeft, 3 + 4 + 1); // new bricks count; the indestructible one now counts
-    EXPECT_EQ(bricksLeft, countBricks());
+    EXPECT_EQ(board.bricksLeft, 3 + 4 + 1); // new bricks count; the indestructible one now counts
+    EXPECT_EQ(board.bricksLeft, countBricks());
     EXPECT_EQ(spreadList.size(), 0);
     for (auto [c, r] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {1, 0}, {0, 1}}) {
         EXPECT_EQ(shownCell(c, r), 9) << "a cell made explosive shows sprite 9 at once";
@@ -469,7 +470,7 @@ TEST_F(Bricks, DetonateStrikesEveryExplosiveBrick) {
     cellAt(9, 4) = BRICK_EXPLOSIVE;
     cellAt(9, 5) = 1;
     detonateExplosiveBricks();
-    EXPECT_EQ(score, 8);
+    EXPECT_EQ(session.score, 8);
     EXPECT_EQ(explosionQueue.size(), 2);
     EXPECT_EQ(cellAt(9, 5), 1);
 }

@@ -31,17 +31,17 @@ void setPaddleSprites(int base = BASE_WIDTH) {
 
 TEST_F(GameScreen, AnyKeyResumesFromPause) {
     game::onKey('P');
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(session.paused, 1);
     game::onKey('P'); // an auto-repeated P resumes
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(session.paused, 0);
     game::onKey('P');
     game::onKey(VK_SPACE);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(session.paused, 0);
 }
 
 TEST_F(GameScreen, PausedFrameMovesNothing) {
     Ball& b = addBall(300, 200, 3, 3);
-    paused = 1;
+    session.paused = 1;
     input.mouseButton = 1;
     game::frame();
     EXPECT_EQ(b.x, 300);
@@ -59,34 +59,34 @@ TEST_F(GameScreen, PauseAndResumeFadeOutAndInByTensEveryFrame) {
             targetPalette[i] = PALETTEENTRY{v, v, v, 0};
         }
         test_support::startClockOnAFrame();
-        paused = resume;
+        session.paused = resume;
         game::onKey('P');
-        EXPECT_EQ(paused, 1 - resume);
+        EXPECT_EQ(session.paused, 1 - resume);
         EXPECT_EQ(test_support::framesWaited(), 2 * test_support::fadeFrames(255, 10))
             << (resume == 1 ? "resuming" : "pausing")
             << " fades all 256 colours out and in by 10 every frame";
         EXPECT_EQ(currentPalette[0].peRed, 255) << "the palette is whole again";
     }
-    paused = 0;
+    session.paused = 0;
 }
 
 TEST_F(GameScreen, ControlKeysChangeThePaddle) {
-    paddleWidth = BASE_WIDTH / 2;
+    objects.paddleWidth = BASE_WIDTH / 2;
     game::onKey(VK_F4);
-    EXPECT_EQ(paddleWidth, BASE_WIDTH / 2); // nothing without CTRL
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH / 2); // nothing without CTRL
     input.ctrlHeld = 1;
     game::onKey(VK_F4);
-    EXPECT_EQ(paddleWidth, 2 * BASE_WIDTH);
+    EXPECT_EQ(objects.paddleWidth, 2 * BASE_WIDTH);
     game::onKey(VK_F2);
     game::onKey(VK_F3);
-    EXPECT_EQ(catchOn, 1);
-    EXPECT_EQ(gunsOn, 1);
-    throughOn = 1;
-    dropBricksArmed = 1;
+    EXPECT_EQ(effects.catchOn, 1);
+    EXPECT_EQ(effects.gunsOn, 1);
+    effects.throughOn = 1;
+    effects.dropBricksArmed = 1;
     game::onKey(VK_F1);
-    EXPECT_EQ(paddleWidth, BASE_WIDTH);
-    EXPECT_EQ(catchOn + gunsOn, 0);
-    EXPECT_EQ(throughOn + dropBricksArmed, 2);
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH);
+    EXPECT_EQ(effects.catchOn + effects.gunsOn, 0);
+    EXPECT_EQ(effects.throughOn + effects.dropBricksArmed, 2);
 }
 
 TEST_F(GameScreen, TwelveSwapsTheStereoSides) {
@@ -121,19 +121,19 @@ TEST_F(GameScreen, FiveChangesToARandomOneOfTheSixSongs) {
 
 TEST_F(GameScreen, ClickLaunchesTheHeldBallInTheNextFrame) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     newBall();
     Ball& b = *ballList.current;
     b.held = 1;
     input.mouseX = 320;
     input.mouseButton = 1;
     game::frame();
-    EXPECT_EQ(clickedThisFrame, 1);
+    EXPECT_EQ(frameState.clickedThisFrame, 1);
     EXPECT_EQ(input.mouseButton, 0);
     EXPECT_EQ(b.held, 1);
     game::frame();
     EXPECT_EQ(b.held, 0);
-    EXPECT_EQ(clickedThisFrame, 0);
+    EXPECT_EQ(frameState.clickedThisFrame, 0);
     const int y = b.y;
     game::frame();
     EXPECT_EQ(b.y, y + b.dy);
@@ -154,14 +154,14 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
     };
     for (const Case& k : cases) {
         clearGameLists();
-        ballCount = 0;
-        bricksLeft = 1;
+        objects.ballCount = 0;
+        board.bricksLeft = 1;
         addBall(300, 200, 3, -4, 5);
-        slowDownPending = k.slow;
-        speedUpPending = k.fast;
-        altBallPending = k.alt;
-        splitPending = k.split;
-        fireballPending = k.fire;
+        effects.slowDownPending = k.slow;
+        effects.speedUpPending = k.fast;
+        effects.altBallPending = k.alt;
+        effects.splitPending = k.split;
+        effects.fireballPending = k.fire;
         game::frame();
         const std::string flags = std::to_string(k.slow) + std::to_string(k.fast) +
                                   std::to_string(k.alt) + std::to_string(k.split) +
@@ -173,19 +173,20 @@ TEST_F(GameScreen, PendingBallEffectsTakeTheirTurnInOrder) {
             EXPECT_EQ(b->sprite, k.sprite)
                 << "ball sprite after the effects " << flags << " (slow, fast, alt, split, fire)";
         }
-        EXPECT_EQ(
-            slowDownPending + speedUpPending + altBallPending + splitPending + fireballPending, 0)
+        EXPECT_EQ(effects.slowDownPending + effects.speedUpPending + effects.altBallPending +
+                      effects.splitPending + effects.fireballPending,
+                  0)
             << "each effect is taken once";
     }
 }
 
 TEST_F(GameScreen, AFrameWithoutABallCostsALife) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[0] = 1;
     game::frame();
-    EXPECT_EQ(lives, 2) << "the frame after the last ball is lost costs a life";
+    EXPECT_EQ(session.lives, 2) << "the frame after the last ball is lost costs a life";
     ASSERT_EQ(ballList.size(), 1) << "the level starts again with one ball";
     EXPECT_EQ(ballList.head->held, 1) << "the new ball rests on the paddle";
 }
@@ -194,15 +195,15 @@ TEST_F(GameScreen, FrameFlipsOnlyInFullScreenAndForgetsTheHeldBall) {
     cellAt(0, 0) = 1;
     for (int windowed : {0, 1}) {
         clearGameLists();
-        bricksLeft = 1;
+        board.bricksLeft = 1;
         display.windowed = windowed;
         addBall(300, 200, 3, -4);
-        ballHeld = 1;
+        frameState.ballHeld = 1;
         const int list = currentDirtyList;
         game::frame();
         EXPECT_EQ(currentDirtyList != list, windowed == 0)
             << "the frame is presented by a flip only in full screen (windowed " << windowed << ")";
-        EXPECT_EQ(ballHeld, 0) << "a frame without a held ball shows the plain paddle";
+        EXPECT_EQ(frameState.ballHeld, 0) << "a frame without a held ball shows the plain paddle";
     }
 }
 
@@ -210,7 +211,7 @@ TEST_F(GameScreen, FrameFlipsOnlyInFullScreenAndForgetsTheHeldBall) {
 // clock) after moving everything and before drawing; in full screen the presentation waits.
 TEST_F(GameScreen, AWindowedFrameWaitsOneFramePeriod) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     display.windowed = 1;
     display.vblankPacing = 0;
     addBall(300, 200, 3, -4);
@@ -225,30 +226,30 @@ TEST_F(GameScreen, AWindowedFrameWaitsOneFramePeriod) {
 TEST_F(GameScreen, AStruckExplosiveBrickExplodesLaterInTheSameFrame) {
     cellAt(2, 5) = BRICK_EXPLOSIVE;
     cellAt(0, 0) = 1;
-    bricksLeft = 2;
-    capsuleCount = 1;
+    board.bricksLeft = 2;
+    objects.capsuleCount = 1;
     addBall(90, 134, 0, -4);
     game::frame();
     EXPECT_EQ(explosionQueue.size(), 0) << "the frame takes the queued explosion";
     ASSERT_EQ(brickAnimList.size(), 1) << "the struck brick's explosion runs";
     EXPECT_EQ(brickAnimList.head->kind, 1) << "the struck brick's explosion runs";
-    EXPECT_EQ(cellExploding[2 + 20 * 5], 1) << "the struck brick's explosion runs";
-    EXPECT_EQ(score, 10 + 4) << "the strike scores 2 x speed 5, the explosion 4";
+    EXPECT_EQ(board.cellExploding[2 + 20 * 5], 1) << "the struck brick's explosion runs";
+    EXPECT_EQ(session.score, 10 + 4) << "the strike scores 2 x speed 5, the explosion 4";
 }
 
 TEST_F(GameScreen, FrameDrawsEveryObjectAndErasesWhereTheyWere) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(100, 200, 40, 0);
     for (int x : {300, 400}) {
         bulletList.add();
         static_cast<Bullet&>(*bulletList.current) = Bullet{x, 300, x, 300};
-        ++bulletCount;
+        ++objects.bulletCount;
     }
     capsuleList.add();
     Capsule& capsule = *capsuleList.current;
     capsule = Capsule{CAPSULE_GUNS, CAPSULE_GUNS + CAPSULE_FIRST_SPRITE, 200, 250, 0, 1, 0};
-    ++capsuleCount;
+    ++objects.capsuleCount;
     const int firstX = b.x + b.dx;
     game::frame(); // drawn into one buffer
     game::frame(); // the other
@@ -270,14 +271,14 @@ TEST_F(GameScreen, FrameCapturesThePaddleAfterTheMovingObjects) {
     // The paddle moves to the mouse at 500 in this frame; the falling ball still meets it at
     // 320, where it stood, and the next frame's objects meet it at 500.
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(316, 440, 0, 4);
     input.mouseX = 500;
     game::frame();
-    EXPECT_EQ(paddleX, 500);
+    EXPECT_EQ(objects.paddleX, 500);
     EXPECT_LT(b.dy, 0) << "the balls meet the paddle where it stood in the last frame";
-    EXPECT_EQ(paddleHitX, 500) << "the frame captures the paddle for the next frame";
-    EXPECT_EQ(paddleHitY, PADDLE_Y) << "the frame captures the paddle for the next frame";
+    EXPECT_EQ(objects.paddleHitX, 500) << "the frame captures the paddle for the next frame";
+    EXPECT_EQ(objects.paddleHitY, PADDLE_Y) << "the frame captures the paddle for the next frame";
 }
 
 TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
@@ -290,10 +291,10 @@ TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
     for (const Case& k : {Case{1, 0, 0, false}, Case{0, 1, 0, false}, Case{0, 0, 1, false},
                           Case{0, 0, 0, true}, Case{-1, 0, 0, true}}) {
         clearGameLists();
-        boardIndex = 0;
-        levelOver = levelCompleted = 0;
-        std::memset(brickGrid, 0, sizeof brickGrid);
-        bricksLeft = k.bricks;
+        board.boardIndex = 0;
+        board.levelOver = board.levelCompleted = 0;
+        std::memset(board.brickGrid, 0, sizeof board.brickGrid);
+        board.bricksLeft = k.bricks;
         addBall(300, 200, 3, -4);
         for (int i = 0; i < k.anims; ++i) {
             startBrickFlash(10, 10, 1);
@@ -302,7 +303,7 @@ TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
             startBlast(100, 300);
         }
         game::frame();
-        EXPECT_EQ(boardIndex, k.ends ? 1 : 0)
+        EXPECT_EQ(board.boardIndex, k.ends ? 1 : 0)
             << "a board ends when no brick is left to destroy and no brick animation or blast "
                "runs (bricks left "
             << k.bricks << ", animations " << k.anims << ", blasts " << k.blasts << ")";
@@ -311,43 +312,43 @@ TEST_F(GameScreen, BoardEndsOnceItsAnimationsAndBlastsAreDone) {
 
 TEST_F(GameScreen, RunningGameTurnsItsColoursEvery20Ms) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     addBall(300, 200, 3, -4);
     for (int i = 224; i <= 231; ++i) {
         currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
     }
     // The frame's flip waits for the display before the turn is judged: measure how long.
     setHeadlessClock(5000);
-    paletteCycleTime = 5000;
+    frameState.paletteCycleTime = 5000;
     game::frame();
     const std::uint32_t judged = currentTimeMs();
     for (int i = 224; i <= 231; ++i) {
         currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
     }
     setHeadlessClock(5000);
-    paletteCycleTime = judged - 19;
+    frameState.paletteCycleTime = judged - 19;
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 224) << "no colour turn 19 ms after the last";
     setHeadlessClock(5000);
-    paletteCycleTime = judged - 20;
+    frameState.paletteCycleTime = judged - 20;
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 225) << "the game turns colours 224..231 every 20 ms";
     EXPECT_EQ(currentPalette[231].peRed, 224) << "the game turns colours 224..231 down";
-    EXPECT_EQ(paletteCycleTime, judged) << "the turn's time is kept for the next one";
+    EXPECT_EQ(frameState.paletteCycleTime, judged) << "the turn's time is kept for the next one";
 }
 
 TEST_F(GameScreen, RightClickIsDroppedWithoutEffect) {
     cellAt(0, 0) = 1;
-    bricksLeft = 1;
+    board.bricksLeft = 1;
     Ball& b = addBall(316, 442, 0, 0);
     b.held = 1;
     b.heldOffset = -4;
-    gunsOn = 1;
+    effects.gunsOn = 1;
     input.mouseButton = 2;
     game::frame();
     game::frame();
     EXPECT_EQ(input.mouseButton, 0) << "a right press is taken and forgotten";
-    EXPECT_EQ(clickedThisFrame, 0) << "a right press launches nothing";
+    EXPECT_EQ(frameState.clickedThisFrame, 0) << "a right press launches nothing";
     EXPECT_EQ(b.held, 1) << "a right press launches nothing";
     EXPECT_EQ(bulletList.size(), 0) << "a right press fires nothing";
 }
@@ -379,7 +380,7 @@ TEST_F(GameScreen, PaintShowsTheBoardAndPausedInTheMiddle) {
     };
     for (const Case& k :
          {Case{0, 0, 1, true}, Case{1, 0, 1, true}, Case{1, 1, 1, false}, Case{0, 0, 0, false}}) {
-        paused = k.paused;
+        session.paused = k.paused;
         display.windowed = k.windowed;
         display.backBufferCount = k.backBuffers;
         fillSurface(display.backSurface, 7);
@@ -420,17 +421,17 @@ TEST_F(GameScreen, PaintShowsTheBoardAndPausedInTheMiddle) {
                 << "the back buffer is left alone, " << what;
         }
     }
-    paused = 0;
+    session.paused = 0;
 }
 
 TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[5] = 9;
-    score = 1234;
-    lives = 1;
-    boardIndex = 7;
-    paused = 1;
-    paddleFrame = 2;
+    session.score = 1234;
+    session.lives = 1;
+    board.boardIndex = 7;
+    session.paused = 1;
+    session.paddleFrame = 2;
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(PELLOID_DATA_DIR), 0);
@@ -457,12 +458,12 @@ TEST_F(GameScreen, EnterStartsBoardOneWithTheBoltCutFromItsPicture) {
     }
     EXPECT_EQ(fieldDiffers, 0) << "the play-field picture is mbbkgrnd.pcx at 0, 0";
     field->Release();
-    EXPECT_EQ(score, 0) << "a game starts with no score";
-    EXPECT_EQ(lives, 3) << "a game starts with three lives";
-    EXPECT_EQ(boardIndex, 0) << "a game starts on board 1";
+    EXPECT_EQ(session.score, 0) << "a game starts with no score";
+    EXPECT_EQ(session.lives, 3) << "a game starts with three lives";
+    EXPECT_EQ(board.boardIndex, 0) << "a game starts on board 1";
     EXPECT_EQ(cellAt(5, 0), 9) << "a game starts on board 1";
-    EXPECT_EQ(paused, 0) << "a game starts unpaused";
-    EXPECT_EQ(paddleFrame, 0) << "the paddle starts on its first frame";
+    EXPECT_EQ(session.paused, 0) << "a game starts unpaused";
+    EXPECT_EQ(session.paddleFrame, 0) << "the paddle starts on its first frame";
     EXPECT_EQ(trackTarget, display.backSurface) << "full screen: drawing goes to the back buffer";
     EXPECT_EQ(restoreSource, display.backgroundSurface) << "erasing restores the board picture";
     // The bolt is x 0, y 0, 159 wide and 479 high of bigbolt.pcx, in sprite 1 of bank 2.
@@ -492,20 +493,20 @@ TEST_F(GameScreen, PaddleFollowsTheMouseWithinItsRange) {
         input.mouseX = k.mouse;
         input.mouseY = 240;
         updatePaddle();
-        EXPECT_EQ(paddleX, k.paddle) << "the paddle's centre for the mouse at " << k.mouse;
+        EXPECT_EQ(objects.paddleX, k.paddle) << "the paddle's centre for the mouse at " << k.mouse;
         EXPECT_EQ(input.mouseX, k.paddle) << "the cursor is held inside the paddle's range";
         POINT cursor{};
         GetCursorPos(&cursor);
         EXPECT_EQ(cursor.x, k.paddle) << "the cursor is moved into the paddle's range";
         EXPECT_EQ(cursor.y, 240) << "the cursor keeps its height";
     }
-    paddleWidth = 4 * BASE_WIDTH;
+    objects.paddleWidth = 4 * BASE_WIDTH;
     input.mouseX = 0;
     updatePaddle();
-    EXPECT_EQ(paddleX, 149);
+    EXPECT_EQ(objects.paddleX, 149);
     input.mouseX = 639;
     updatePaddle();
-    EXPECT_EQ(paddleX, 490);
+    EXPECT_EQ(objects.paddleX, 490);
 }
 
 TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
@@ -519,14 +520,14 @@ TEST_F(GameScreen, PaddleSpritesByWidthAndVariant) {
          {Case{BASE_WIDTH / 2, 0, 0, 64, 450, 14}, Case{4 * BASE_WIDTH, 0, 0, 80, 450, 14},
           Case{BASE_WIDTH, 1, 1, 108, 435, 14}, Case{BASE_WIDTH, 1, 0, 108, 435, 14},
           Case{BASE_WIDTH, 0, 1, 88, 444, 20}, Case{3 * BASE_WIDTH, 0, 1, 96, 444, 20}}) {
-        paddleWidth = k.width;
-        gunsOn = k.guns;
-        ballHeld = k.held;
-        paddleFrame = 0;
-        paddleFrameTime = currentTimeMs();
+        objects.paddleWidth = k.width;
+        effects.gunsOn = k.guns;
+        frameState.ballHeld = k.held;
+        session.paddleFrame = 0;
+        session.paddleFrameTime = currentTimeMs();
         fillSurface(display.backSurface, 0);
         drawPaddle();
-        const int left = paddleX - paddleWidth / 2;
+        const int left = objects.paddleX - objects.paddleWidth / 2;
         const std::string what = "paddle sprite " + std::to_string(k.sprite);
         EXPECT_EQ(pixelAt(display.backSurface, left, k.top), k.sprite) << what << "'s top left";
         EXPECT_EQ(pixelAt(display.backSurface, left + k.width - 1, k.top + k.height - 1), k.sprite)
@@ -542,9 +543,9 @@ TEST_F(GameScreen, PaddleAnimatesEvery64Ms) {
     // Each drawing shows the frame from before its own step: 68, 69, 70, 71, then 68 again.
     setPaddleSprites();
     setHeadlessClock(10000);
-    paddleFrame = 0;
-    paddleFrameTime = 10000;
-    const int left = paddleX - BASE_WIDTH / 2;
+    session.paddleFrame = 0;
+    session.paddleFrameTime = 10000;
+    const int left = objects.paddleX - BASE_WIDTH / 2;
     struct Step {
         std::uint32_t clock;
         int shown, frameAfter;
@@ -556,7 +557,8 @@ TEST_F(GameScreen, PaddleAnimatesEvery64Ms) {
         drawPaddle();
         EXPECT_EQ(pixelAt(display.backSurface, left, PADDLE_Y), k.shown)
             << "the paddle drawn at " << k.clock << " ms";
-        EXPECT_EQ(paddleFrame, k.frameAfter) << "the paddle's frame after drawing at " << k.clock;
+        EXPECT_EQ(session.paddleFrame, k.frameAfter)
+            << "the paddle's frame after drawing at " << k.clock;
     }
 }
 
@@ -575,13 +577,13 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
           Case{100, 100, 0, 3, 440}, Case{100, 200, 0, 6, 440}, Case{40, 40, 1, 3, 449},
           Case{40, 80, 1, 6, 449}}) {
         setPaddleSprites(k.base);
-        paddleWidth = k.width;
-        gunsOn = k.guns;
-        ballHeld = 1;
+        objects.paddleWidth = k.width;
+        effects.gunsOn = k.guns;
+        frameState.ballHeld = 1;
         fillSurface(display.backSurface, 0);
         resetDirtyRects();
         drawPaddle();
-        const int left = paddleX - paddleWidth / 2;
+        const int left = objects.paddleX - objects.paddleWidth / 2;
         const int first = 124 + 4 * (k.width / k.base);
         const auto isArc = [&](int x) {
             const int c = pixelAt(display.backSurface, x, k.row);
@@ -589,7 +591,7 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
         };
         const std::string what = "the arc over a paddle " + std::to_string(k.width) +
                                  " wide, guns " + std::to_string(k.guns);
-        EXPECT_EQ(electricSprite >= first && electricSprite < first + 4, true)
+        EXPECT_EQ(effects.electricSprite >= first && effects.electricSprite < first + 4, true)
             << what << " is one of its width's four arcs";
         EXPECT_FALSE(isArc(left + k.inset - 1)) << what << " starts " << k.inset << " in";
         EXPECT_TRUE(isArc(left + k.inset)) << what << " starts " << k.inset << " in";
@@ -611,9 +613,9 @@ TEST_F(GameScreen, ArcOverTheHeldPaddleIsInsetAndRecorded) {
 
 TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
     setPaddleSprites();
-    ballHeld = 1;
-    electricNextTime = 0;
-    electricWidth = BASE_WIDTH;
+    frameState.ballHeld = 1;
+    effects.electricNextTime = 0;
+    effects.electricWidth = BASE_WIDTH;
     struct Step {
         std::uint32_t clock;
         int width;
@@ -623,22 +625,22 @@ TEST_F(GameScreen, ArcChangesEvery33MsAndWithTheWidth) {
          {Step{1000, BASE_WIDTH, 1033}, Step{1033, BASE_WIDTH, 1033}, Step{1034, BASE_WIDTH, 1067},
           Step{1040, 2 * BASE_WIDTH, 1073}, Step{1050, 2 * BASE_WIDTH, 1073}}) {
         setHeadlessClock(k.clock);
-        paddleWidth = k.width;
+        objects.paddleWidth = k.width;
         drawPaddle();
-        EXPECT_EQ(electricNextTime, k.nextTime)
+        EXPECT_EQ(effects.electricNextTime, k.nextTime)
             << "the arc drawn at " << k.clock << " ms over a paddle " << k.width << " wide";
-        EXPECT_EQ(electricWidth, k.width) << "the arc is chosen for the paddle's width";
+        EXPECT_EQ(effects.electricWidth, k.width) << "the arc is chosen for the paddle's width";
     }
-    EXPECT_TRUE(electricSprite >= 132 && electricSprite < 136)
+    EXPECT_TRUE(effects.electricSprite >= 132 && effects.electricSprite < 136)
         << "a double-width paddle shows arcs 132..135";
 }
 
 TEST_F(GameScreen, PaddleStaysOnItsLine) {
-    paddleY = 400;
-    paddleSprite = 70;
+    objects.paddleY = 400;
+    objects.paddleSprite = 70;
     updatePaddle();
-    EXPECT_EQ(paddleY, PADDLE_Y) << "the paddle's top is always at y 450";
-    EXPECT_EQ(paddleSprite, PADDLE_SPRITE) << "the paddle's sprite is always 68";
+    EXPECT_EQ(objects.paddleY, PADDLE_Y) << "the paddle's top is always at y 450";
+    EXPECT_EQ(objects.paddleSprite, PADDLE_SPRITE) << "the paddle's sprite is always 68";
 }
 
 } // namespace

@@ -37,10 +37,10 @@ bool paletteIs(const PALETTEENTRY* palette, int red, int green, int blue) {
 
 TEST_F(Level, PanelErasesTheRoomOfEveryDigit) {
     fillSurface(display.backgroundSurface, 7);
-    score = 1234567;
-    scoreShown = 999999;
+    session.score = 1234567;
+    session.scoreShown = 999999;
     updateScorePanel();
-    EXPECT_EQ(scoreShown, 1234567);
+    EXPECT_EQ(session.scoreShown, 1234567);
     EXPECT_TRUE(test_support::inBothDirtyLists(20, 0, 20 + 35 * 7, 32));
     EXPECT_EQ(pixelAt(display.backgroundSurface, 264, 31), PICTURE_COLOUR);
     EXPECT_EQ(pixelAt(display.backgroundSurface, 265, 31), 7);
@@ -63,7 +63,7 @@ TEST_F(Level, ScoreDigitsStandOnBaseline31FromX30) {
     spriteBanks[1].count = 1;
     selectSpriteBank(BRICK_SPRITE_BANK);
     selectFontBank(1);
-    score = 7;
+    session.score = 7;
     updateScorePanel();
     const IDirectDrawSurface* bg = display.backgroundSurface;
     EXPECT_EQ(pixelAt(bg, 30, 23), 77) << "the score starts at x 30, 8 rows above baseline 31";
@@ -74,8 +74,8 @@ TEST_F(Level, ScoreDigitsStandOnBaseline31FromX30) {
 }
 
 TEST_F(Level, PanelRedrawsOnlyOnChange) {
-    score = 50;
-    scoreShown = 50;
+    session.score = 50;
+    session.scoreShown = 50;
     updateScorePanel();
     EXPECT_EQ(dirtyLists[currentDirtyList].count, 0);
 }
@@ -86,16 +86,17 @@ TEST_F(Level, ScoreWrapsPastNineDigits) {
     };
     for (const Case& k : {Case{1000000000, 0}, Case{-5, 0}, Case{999999999, 999999999},
                           Case{998000000, 998000000}}) {
-        scoreShown = 1;
-        score = k.score;
+        session.scoreShown = 1;
+        session.score = k.score;
         updateScorePanel();
-        EXPECT_EQ(score, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
-        EXPECT_EQ(scoreShown, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
+        EXPECT_EQ(session.score, k.shown) << "the score wraps to 0 past 999999999: " << k.score;
+        EXPECT_EQ(session.scoreShown, k.shown)
+            << "the score wraps to 0 past 999999999: " << k.score;
     }
 }
 
 TEST_F(Level, LifeIconsFillTwoRows) {
-    lives = 12;
+    session.lives = 12;
     drawScorePanel();
     const IDirectDrawSurface* bg = display.backgroundSurface;
     // Eleven spare lives: ten in the top row from x 598 leftward, one below.
@@ -109,9 +110,9 @@ TEST_F(Level, LifeIconsFillTwoRows) {
 }
 
 TEST_F(Level, LivesAreCappedAtTwenty) {
-    lives = 23;
+    session.lives = 23;
     drawScorePanel();
-    EXPECT_EQ(lives, 20) << "the game holds at most 20 lives";
+    EXPECT_EQ(session.lives, 20) << "the game holds at most 20 lives";
     // Nineteen spare lives: ten icons in the top row, nine below; the room cleared is that of
     // ten icons, counted before the cap.
     const IDirectDrawSurface* bg = display.backgroundSurface;
@@ -128,10 +129,10 @@ TEST_F(Level, LostLifeGreysThePaletteAndKeepsTheBoard) {
     cellAt(4, 4) = 1;
     cellAt(5, 4) = 9;
     addBall(100, 100, 1, 1);
-    lives = 1;
+    session.lives = 1;
     loseLife();
-    EXPECT_EQ(lives, 0);
-    EXPECT_EQ(scoreShown, SCORE_REDRAW);
+    EXPECT_EQ(session.lives, 0);
+    EXPECT_EQ(session.scoreShown, SCORE_REDRAW);
     checkLevelOver();
     for (const PALETTEENTRY& e : targetPalette) {
         EXPECT_EQ(e.peRed, 60);
@@ -148,22 +149,22 @@ TEST_F(Level, LostLifeStartsAgainOnTheSameBoard) {
     cellAt(4, 4) = 1;
     cellAt(5, 4) = 9;
     cellAt(6, 4) = BRICK_INDESTRUCTIBLE;
-    bricksLeft = 99;
+    board.bricksLeft = 99;
     addBall(100, 100, 1, 1);
-    cellExploding[3] = 1;
-    gunsOn = catchOn = throughOn = dropBricksArmed = 1;
-    paddleWidth = 2 * BASE_WIDTH;
+    board.cellExploding[3] = 1;
+    effects.gunsOn = effects.catchOn = effects.throughOn = effects.dropBricksArmed = 1;
+    objects.paddleWidth = 2 * BASE_WIDTH;
     loseLife();
     checkLevelOver();
-    EXPECT_EQ(lives, 2);
-    EXPECT_EQ(levelOver, 0);
-    EXPECT_EQ(bricksLeft, 2);
+    EXPECT_EQ(session.lives, 2);
+    EXPECT_EQ(board.levelOver, 0);
+    EXPECT_EQ(board.bricksLeft, 2);
     EXPECT_EQ(cellAt(4, 4), 1);
-    EXPECT_EQ(cellExploding[3], 0);
-    EXPECT_EQ(gunsOn + catchOn + throughOn + dropBricksArmed, 0);
-    EXPECT_EQ(paddleWidth, BASE_WIDTH);
+    EXPECT_EQ(board.cellExploding[3], 0);
+    EXPECT_EQ(effects.gunsOn + effects.catchOn + effects.throughOn + effects.dropBricksArmed, 0);
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH);
     ASSERT_EQ(ballList.size(), 1);
-    EXPECT_EQ(ballCount, 1);
+    EXPECT_EQ(objects.ballCount, 1);
     EXPECT_EQ(ballList.head->held, 1);
     EXPECT_EQ(ballList.head->speed, BALL_SPEED_START);
     EXPECT_EQ(screenChangePending, 0);
@@ -173,28 +174,28 @@ TEST_F(Level, ClearedBoardLoadsTheNext) {
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[400 * 3 + 7] = 1;
     boardSet[400 * 3 + 8] = BRICK_INDESTRUCTIBLE;
-    boardIndex = 2;
+    board.boardIndex = 2;
     advanceLevel();
-    EXPECT_EQ(boardIndex, 3);
-    EXPECT_EQ(levelCompleted, 1);
+    EXPECT_EQ(board.boardIndex, 3);
+    EXPECT_EQ(board.levelCompleted, 1);
     checkLevelOver();
     EXPECT_EQ(cellAt(7, 0), 1);
-    EXPECT_EQ(bricksLeft, 1);
-    EXPECT_EQ(lives, 3);
-    EXPECT_EQ(levelOver, 0);
+    EXPECT_EQ(board.bricksLeft, 1);
+    EXPECT_EQ(session.lives, 3);
+    EXPECT_EQ(board.levelOver, 0);
     EXPECT_EQ(screenChangePending, 0);
 }
 
 TEST_F(Level, FiftiethBoardLeadsToTheMenu) {
     std::memset(boardSet, 1, sizeof boardSet);
-    boardIndex = 49;
+    board.boardIndex = 49;
     advanceLevel();
-    EXPECT_EQ(boardIndex, 50);
+    EXPECT_EQ(board.boardIndex, 50);
     EXPECT_EQ(screenChangePending, 1);
     EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
     checkLevelOver();
     // No further level starts; the screen stays black until the menu comes.
-    EXPECT_EQ(levelOver, 1);
+    EXPECT_EQ(board.levelOver, 1);
     EXPECT_EQ(ballList.size(), 0);
     EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
 }
@@ -202,9 +203,9 @@ TEST_F(Level, FiftiethBoardLeadsToTheMenu) {
 TEST_F(Level, EmptyNextBoardEndsTheGame) {
     std::memset(boardSet, 0, sizeof boardSet);
     boardSet[400 * 5 + 1] = BRICK_INDESTRUCTIBLE; // nothing to destroy
-    boardIndex = 4;
+    board.boardIndex = 4;
     advanceLevel();
-    EXPECT_EQ(lives, 0);
+    EXPECT_EQ(session.lives, 0);
     EXPECT_EQ(nextScreen, SCREEN_MAIN_MENU);
     checkLevelOver();
     EXPECT_EQ(nextScreen, SCREEN_HIGH_SCORES);
@@ -225,10 +226,10 @@ TEST_F(Level, FadesAndWaitsBetweenLevels) {
                           Case{"fiftieth board finished", 3, false, 17}}) {
         fillPalette(targetPalette, PALETTEENTRY{30, 60, 91, 0});
         fillPalette(currentPalette, PALETTEENTRY{30, 60, 91, 0});
-        levelOver = levelCompleted = 0;
+        board.levelOver = board.levelCompleted = 0;
         screenChangePending = 0;
-        lives = k.lives;
-        boardIndex = 49;
+        session.lives = k.lives;
+        board.boardIndex = 49;
         std::memset(boardSet, 1, sizeof boardSet);
         if (k.lost) {
             loseLife();
@@ -245,7 +246,7 @@ TEST_F(Level, FadesAndWaitsBetweenLevels) {
             EXPECT_TRUE(paletteIs(targetPalette, 30, 60, 91)) << k.what << ": no grey fade";
         }
         EXPECT_EQ(pixelAt(display.frontSurface, 320, 240), 0) << k.what;
-        EXPECT_EQ(levelOver, 1) << k.what << ": nothing starts after the end";
+        EXPECT_EQ(board.levelOver, 1) << k.what << ": nothing starts after the end";
     }
 }
 
@@ -258,7 +259,7 @@ TEST_F(Level, LeavingFadesOutUnlessTheLevelIsAlreadyOver) {
     // Leaving fades the whole palette from full brightness to black by steps of 6.
     for (const Case& k : {Case{0, fadeFrames(255, 6), 0}, Case{1, 0, 255}}) {
         fillPalette(currentPalette, PALETTEENTRY{255, 255, 255, 0});
-        levelOver = k.levelOver;
+        board.levelOver = k.levelOver;
         startClockOnAFrame();
         game::leave(1);
         EXPECT_EQ(framesWaited(), k.frames) << "leaving with levelOver " << k.levelOver;
@@ -269,16 +270,16 @@ TEST_F(Level, LeavingFadesOutUnlessTheLevelIsAlreadyOver) {
 
 TEST_F(Level, ALostLifeExplodesWhereThePaddleIs) {
     test_support::startSoundWithSlots({SOUND_PADEXPLO});
-    paddleX = 100;
-    paddleHitX = 400;
+    objects.paddleX = 100;
+    objects.paddleHitX = 400;
     loseLife();
     // Pan trunc(100 x 1.5625 - 500).
     EXPECT_EQ(test_support::describe(test_support::takeSoundCalls()),
               "stop 14 pan 0 vol 0, play 14 pan -343 vol 0")
         << "the lost life's explosion at the paddle";
     test_support::stopTestSound();
-    EXPECT_EQ(levelOver, 1);
-    EXPECT_EQ(levelCompleted, 0);
+    EXPECT_EQ(board.levelOver, 1);
+    EXPECT_EQ(board.levelCompleted, 0);
 }
 
 TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
@@ -291,22 +292,22 @@ TEST_F(Level, AClickFiresOnlyWithGunsAndFewerThanSixBullets) {
     };
     for (const Case& k : {Case{1, 5, 7}, Case{1, 6, 6}, Case{1, 0, 2}, Case{0, 0, 0}}) {
         clearGameLists();
-        bulletCount = 0;
-        bricksLeft = 2;
-        levelOver = 0;
+        objects.bulletCount = 0;
+        board.bricksLeft = 2;
+        board.levelOver = 0;
         addBall(300, 200, 0, -1);
         for (int i = 0; i < k.before; ++i) {
             bulletList.add();
             static_cast<Bullet&>(*bulletList.current) = Bullet{300, 300, 300, 300};
-            ++bulletCount;
+            ++objects.bulletCount;
         }
-        gunsOn = k.guns;
+        effects.gunsOn = k.guns;
         input.mouseButton = 1;
         game::frame();
-        EXPECT_EQ(bulletCount, k.after)
+        EXPECT_EQ(objects.bulletCount, k.after)
             << "guns " << k.guns << ", a click with " << k.before << " bullets in flight";
         EXPECT_EQ(input.mouseButton, 0) << "a press fires once";
-        EXPECT_EQ(clickedThisFrame, 1) << "the click is taken with or without guns";
+        EXPECT_EQ(frameState.clickedThisFrame, 1) << "the click is taken with or without guns";
         if (k.before > 0) {
             // Every sprite of the test bank is filled with its own index.
             EXPECT_EQ(headlessShownPixels()[292 * 640 + 300], BULLET_SPRITE)
@@ -319,11 +320,11 @@ TEST_F(Level, TheLightningIsDisarmedWhenBricksAppearAgain) {
     test_support::startSoundWithSlots({SOUND_VOLTAGE});
     cellAt(0, 0) = 1;
     cellAt(1, 0) = 1;
-    bricksLeft = 2;
-    lightningTime = 123456;
+    board.bricksLeft = 2;
+    effects.lightningTime = 123456;
     addBall(300, 200, 0, -1);
     game::frame();
-    EXPECT_EQ(lightningTime, 0) << "more than one brick disarms the lightning";
+    EXPECT_EQ(effects.lightningTime, 0) << "more than one brick disarms the lightning";
     const std::vector<test_support::SoundCall> calls = test_support::takeSoundCalls();
     test_support::stopTestSound();
     ASSERT_FALSE(calls.empty());
@@ -335,9 +336,9 @@ TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
     for (int i = 223; i <= 232; ++i) {
         currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
     }
-    paused = 1;
+    session.paused = 1;
     setHeadlessClock(5000);
-    paletteCycleTime = 5000;
+    frameState.paletteCycleTime = 5000;
     setHeadlessClock(5031);
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 224) << "no colour turn 31 ms after the last";
@@ -347,36 +348,37 @@ TEST_F(Level, ThePausedGameTurnsItsColoursEvery32Ms) {
     EXPECT_EQ(currentPalette[231].peRed, 224) << "the paused game turns colours 224..231 down";
     EXPECT_EQ(currentPalette[223].peRed, 223) << "only colours 224..231 turn";
     EXPECT_EQ(currentPalette[232].peRed, 232) << "only colours 224..231 turn";
-    EXPECT_EQ(paletteCycleTime, 5032u);
+    EXPECT_EQ(frameState.paletteCycleTime, 5032u);
     setHeadlessClock(5063);
     game::frame();
     EXPECT_EQ(currentPalette[224].peRed, 225) << "the next turn waits 32 ms again";
-    paused = 0;
+    session.paused = 0;
 }
 
 TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     input.mouseX = 300;
-    paddleWidth = 4 * BASE_WIDTH;
-    paddleY = 440;
-    paddleSprite = 70;
-    paddleHitY = 440;
+    objects.paddleWidth = 4 * BASE_WIDTH;
+    objects.paddleY = 440;
+    objects.paddleSprite = 70;
+    objects.paddleHitY = 440;
     cellAt(3, 3) = 1;
     cellAt(4, 3) = BRICK_INDESTRUCTIBLE;
     cellAt(5, 3) = 9;
-    bricksLeft = 40;
-    capsuleCount = 1;
-    bulletCount = 5;
-    ballCount = 4;
-    clickedThisFrame = 1;
-    paletteCycleTime = 777;
-    lightningTime = 1234;
-    boltFrames = 3;
-    electricNextTime = 99;
-    electricSprite = 5;
-    electricWidth = 64;
-    gunsOn = catchOn = throughOn = dropBricksArmed = 1;
-    slowDownPending = speedUpPending = altBallPending = splitPending = fireballPending = 1;
-    levelOver = levelCompleted = 1;
+    board.bricksLeft = 40;
+    objects.capsuleCount = 1;
+    objects.bulletCount = 5;
+    objects.ballCount = 4;
+    frameState.clickedThisFrame = 1;
+    frameState.paletteCycleTime = 777;
+    effects.lightningTime = 1234;
+    effects.boltFrames = 3;
+    effects.electricNextTime = 99;
+    effects.electricSprite = 5;
+    effects.electricWidth = 64;
+    effects.gunsOn = effects.catchOn = effects.throughOn = effects.dropBricksArmed = 1;
+    effects.slowDownPending = effects.speedUpPending = effects.altBallPending =
+        effects.splitPending = effects.fireballPending = 1;
+    board.levelOver = board.levelCompleted = 1;
     test_support::startSoundWithSlots({SOUND_VOLTAGE});
     playSoundLooped(SOUND_VOLTAGE, 0, 0, -100);
     test_support::takeSoundCalls();
@@ -384,11 +386,11 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
     EXPECT_EQ(test_support::describe(test_support::takeSoundCalls()), "stop 21 pan 0 vol -100")
         << "a new level silences the lightning's hum";
     test_support::stopTestSound();
-    EXPECT_EQ(bricksLeft, 2) << "the bricks are counted again";
-    EXPECT_EQ(paddleX, 300 - 2 * BASE_WIDTH) << "placed with the old width";
-    EXPECT_EQ(paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
-    EXPECT_EQ(paddleSprite, PADDLE_SPRITE);
-    EXPECT_EQ(paddleY, PADDLE_Y);
+    EXPECT_EQ(board.bricksLeft, 2) << "the bricks are counted again";
+    EXPECT_EQ(objects.paddleX, 300 - 2 * BASE_WIDTH) << "placed with the old width";
+    EXPECT_EQ(objects.paddleWidth, BASE_WIDTH) << "every level starts with the base paddle";
+    EXPECT_EQ(objects.paddleSprite, PADDLE_SPRITE);
+    EXPECT_EQ(objects.paddleY, PADDLE_Y);
     // Each one on its own: a sum would let a value left at 1 and another at -1 pass.
     struct Cleared {
         const char* name;
@@ -396,34 +398,34 @@ TEST_F(Level, StartLevelPutsOneHeldBallOnABasePaddleWithEveryEffectOff) {
         const char* rule;
     };
     const Cleared cleared[] = {
-        {"paddleHitX", paddleHitX, "no paddle hit carries over"},
-        {"paddleHitY", paddleHitY, "no paddle hit carries over"},
-        {"capsuleCount", capsuleCount, "no capsule carries over"},
-        {"bulletCount", bulletCount, "no bullet carries over"},
-        {"clickedThisFrame", clickedThisFrame, "no click carries over"},
-        {"paletteCycleTime", paletteCycleTime, "the palette cycle starts again"},
-        {"lightningTime", lightningTime, "the lightning starts disarmed"},
-        {"boltFrames", boltFrames, "the lightning starts disarmed"},
-        {"electricNextTime", electricNextTime, "no arc"},
-        {"electricSprite", electricSprite, "no arc"},
-        {"electricWidth", electricWidth, "no arc"},
-        {"gunsOn", gunsOn, "effects end with the level"},
-        {"catchOn", catchOn, "effects end with the level"},
-        {"throughOn", throughOn, "effects end with the level"},
-        {"dropBricksArmed", dropBricksArmed, "effects end with the level"},
-        {"slowDownPending", slowDownPending, "pending ball effects end with the level"},
-        {"speedUpPending", speedUpPending, "pending ball effects end with the level"},
-        {"altBallPending", altBallPending, "pending ball effects end with the level"},
-        {"splitPending", splitPending, "pending ball effects end with the level"},
-        {"fireballPending", fireballPending, "pending ball effects end with the level"},
-        {"levelOver", levelOver, "a new level is not over"},
-        {"levelCompleted", levelCompleted, "a new level is not over"},
+        {"paddleHitX", objects.paddleHitX, "no paddle hit carries over"},
+        {"paddleHitY", objects.paddleHitY, "no paddle hit carries over"},
+        {"capsuleCount", objects.capsuleCount, "no capsule carries over"},
+        {"bulletCount", objects.bulletCount, "no bullet carries over"},
+        {"clickedThisFrame", frameState.clickedThisFrame, "no click carries over"},
+        {"paletteCycleTime", frameState.paletteCycleTime, "the palette cycle starts again"},
+        {"lightningTime", effects.lightningTime, "the lightning starts disarmed"},
+        {"boltFrames", effects.boltFrames, "the lightning starts disarmed"},
+        {"electricNextTime", effects.electricNextTime, "no arc"},
+        {"electricSprite", effects.electricSprite, "no arc"},
+        {"electricWidth", effects.electricWidth, "no arc"},
+        {"gunsOn", effects.gunsOn, "effects end with the level"},
+        {"catchOn", effects.catchOn, "effects end with the level"},
+        {"throughOn", effects.throughOn, "effects end with the level"},
+        {"dropBricksArmed", effects.dropBricksArmed, "effects end with the level"},
+        {"slowDownPending", effects.slowDownPending, "pending ball effects end with the level"},
+        {"speedUpPending", effects.speedUpPending, "pending ball effects end with the level"},
+        {"altBallPending", effects.altBallPending, "pending ball effects end with the level"},
+        {"splitPending", effects.splitPending, "pending ball effects end with the level"},
+        {"fireballPending", effects.fireballPending, "pending ball effects end with the level"},
+        {"levelOver", board.levelOver, "a new level is not over"},
+        {"levelCompleted", board.levelCompleted, "a new level is not over"},
     };
     for (const Cleared& c : cleared) {
         EXPECT_EQ(c.value, 0) << c.name << ": " << c.rule;
     }
     ASSERT_EQ(ballList.size(), 1) << "one ball";
-    EXPECT_EQ(ballCount, 1) << "one ball";
+    EXPECT_EQ(objects.ballCount, 1) << "one ball";
     EXPECT_EQ(ballList.head->held, 1) << "the ball rests on the paddle";
     EXPECT_EQ(ballList.head->heldOffset, 0);
 }
@@ -444,7 +446,7 @@ TEST_F(Level, LeaveEmptiesEveryList) {
     addBall(1, 1, 1, 1);
     bulletList.add();
     sparkList.add();
-    levelOver = 1;
+    board.levelOver = 1;
     game::leave(0);
     EXPECT_EQ(ballList.size() + bulletList.size() + sparkList.size(), 0);
 }

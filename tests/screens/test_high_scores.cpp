@@ -24,7 +24,7 @@ class HighScoreTest : public ScreenTest {
         ScreenTest::SetUp();
         std::memset(&highScoreTable, 0, sizeof(highScoreTable));
         highScoreScreen = HighScoreScreen{};
-        score = 0;
+        resetSession();
     }
 
     // A table file whose row i holds the name "row<i+1>" and the given score.
@@ -320,7 +320,7 @@ TEST_F(HighScoreTest, NameEntryKeys) {
 TEST_F(HighScoreTest, DigitsAndAFullName) {
     writeScreenFiles();
     writeFile("score.dat", tableFile(defaultScores()));
-    score = 125;
+    session.score = 125;
     highScores::enter();
     ASSERT_EQ(highScoreScreen.enteringName, 1);
     for (int key = '0'; key <= '9'; ++key) {
@@ -349,7 +349,7 @@ TEST_F(HighScoreTest, DigitsAndAFullName) {
 TEST_F(HighScoreTest, TheScreenGoesFromMessageToTableToMenu) {
     writeScreenFiles();
     writeFile("score.dat", tableFile(defaultScores()));
-    score = 0;
+    session.score = 0;
     highScores::enter();
     EXPECT_EQ(highScoreScreen.enteringName, 0);
     EXPECT_EQ(highScoreScreen.showingTable, 0);
@@ -374,7 +374,7 @@ TEST_F(HighScoreTest, TheScreenGoesFromMessageToTableToMenu) {
 TEST_F(HighScoreTest, EnterSavesTheTypedNameAndFramesItsRow) {
     writeScreenFiles();
     writeFile("score.dat", tableFile(defaultScores()));
-    score = 125;
+    session.score = 125;
     highScores::enter();
     ASSERT_EQ(highScoreScreen.enteringName, 1);
     input.mouseButton = 1;
@@ -416,7 +416,7 @@ TEST_F(HighScoreTest, EnterSavesTheTypedNameAndFramesItsRow) {
 TEST_F(HighScoreTest, EnterAcceptsAnEmptyName) {
     writeScreenFiles();
     writeFile("score.dat", tableFile(defaultScores()));
-    score = 10;
+    session.score = 10;
     highScores::enter();
     highScores::onKey(VK_RETURN);
     EXPECT_EQ(highScoreScreen.highlightRow, 14);
@@ -451,7 +451,7 @@ TEST_F(HighScoreTest, TableRowsNamesAndRightAlignedScores) {
     scores[0] = 1234567;
     scores[14] = 7;
     writeFile("score.dat", tableFile(scores));
-    score = 0;
+    session.score = 0;
     highScores::enter();
     input.mouseButton = 1;
     highScores::frame(); // the score message, then the table
@@ -493,7 +493,7 @@ TEST_F(HighScoreTest, MessagesAtTheirPlaces) {
         {5, {{'Y', 284, 170}, {'5', 317, 200}}, "the score message"},
     };
     for (const Case& c : cases) {
-        score = c.score;
+        session.score = c.score;
         highScoreScreen.showingTable = 1; // left from the last visit
         setDrawTarget(nullptr); // the screen paints into its background whatever came before
         highScores::enter();
@@ -514,7 +514,7 @@ TEST_F(HighScoreTest, TypedNameAndItsBlinkingCursor) {
     InstantRefresh instant;
     writeCodedScreenFiles();
     writeFile("score.dat", tableFile(defaultScores()));
-    score = 125;
+    session.score = 125;
     // What the last visit left behind; entering starts afresh.
     highScoreScreen.showingTable = 1;
     highScoreScreen.highlightRow = 3;
@@ -570,7 +570,7 @@ TEST_F(HighScoreTest, TheTableTurnsTheFrameColoursEvery100Ms) {
     writeCodedScreenFiles();
     writeFile("score.dat", tableFile(defaultScores()));
     for (int entering : {1, 0}) {
-        score = entering ? 125 : 5;
+        session.score = entering ? 125 : 5;
         highScores::enter();
         for (int i = 0; i < 256; ++i) {
             currentPalette[i] = PALETTEENTRY{static_cast<std::uint8_t>(i), 0, 0, 0};
@@ -583,7 +583,7 @@ TEST_F(HighScoreTest, TheTableTurnsTheFrameColoursEvery100Ms) {
             << (entering ? "the name entry" : "the score message") << " turns no colours";
         highScores::leave(1);
     }
-    score = 5;
+    session.score = 5;
     highScores::enter();
     input.mouseButton = 1;
     highScores::frame();

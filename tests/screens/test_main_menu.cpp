@@ -17,7 +17,7 @@ class MainMenuTest : public ScreenTest {
     MainMenuTest() : ScreenTest(SCREEN_MAIN_MENU) {}
     void SetUp() override {
         ScreenTest::SetUp();
-        score = 0;
+        session.score = 0;
         // The lit dot is sprite 1 of "mainmenu.sbk"; both fonts have a few solid glyphs.
         writeFile("mainmenu.sbk", fontFile({{0, 9}}));
         const std::vector<std::pair<char, int>> glyphs = {{'L', 5}, {'V', 5}, {'0', 5},
@@ -211,7 +211,7 @@ TEST_F(MainMenuTest, PaintRowsAndTheLastScore) {
         const char* digits;
     };
     for (const Case c : {Case{0, ""}, Case{1, "1"}, Case{170, "170"}, Case{1000005, "1000005"}}) {
-        score = c.score;
+        session.score = c.score;
         setDrawTarget(nullptr); // the menu paints into its background whatever came before
         mainMenu::enter();
         const IDirectDrawSurface* bg = display.backgroundSurface;

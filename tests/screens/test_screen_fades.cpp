@@ -55,7 +55,7 @@ class ScreenFadeTest : public ScreenTest {
         }
         std::memset(currentPalette, 0, sizeof(currentPalette));
         initHighScores();
-        score = 5; // no high score against the default table
+        session.score = 5; // no high score against the default table
         highScoreScreen = HighScoreScreen{};
     }
 };
@@ -145,7 +145,7 @@ TEST_F(ScreenFadeTest, EnteringFadesInAndLeavingFadesToBlack) {
 TEST_F(ScreenFadeTest, TheHighScoreTableFadesOutAndIn) {
     currentScreen = SCREEN_HIGH_SCORES;
     for (const bool named : {false, true}) {
-        score = named ? 200 : 5;
+        session.score = named ? 200 : 5;
         highScores::enter();
         display.vblankPacing = 0;
         display.compatibleMode = 1;

@@ -7,6 +7,7 @@
 #include "game/balls.h"
 #include "game/boards.h"
 #include "game/capsules.h"
+#include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
@@ -31,7 +32,7 @@ bool wasFalling = false;
 int landingCentre(const Ball& ball) {
     const int w = spriteWidth(ball.sprite);
     const int h = spriteHeight(ball.sprite);
-    const int frames = ball.dy > 0 ? (paddleY - (ball.y + h)) / ball.dy + 1 : 0;
+    const int frames = ball.dy > 0 ? (objects.paddleY - (ball.y + h)) / ball.dy + 1 : 0;
     int x = ball.x;
     int dx = ball.dx;
     for (int i = 0; i < frames && i < 1000; ++i) {
@@ -70,7 +71,7 @@ bool anyBallHeld() {
 
 // Frames until something falling at dy with its bottom at y + h reaches the paddle.
 int framesToPaddle(int y, int h, int dy) {
-    return dy > 0 ? (paddleY - (y + h)) / dy : 1000;
+    return dy > 0 ? (objects.paddleY - (y + h)) / dy : 1000;
 }
 
 // A capsule that costs a life, falling within reach of the paddle, or null.
@@ -86,7 +87,7 @@ const Capsule* fallingDeath() {
 // The paddle position nearest to `x` that keeps clear of the capsule.
 int dodge(int x, const Capsule& capsule) {
     const int centre = capsule.x + spriteWidth(capsule.sprite) / 2;
-    const int clearance = paddleWidth / 2 + spriteWidth(capsule.sprite) / 2 + 12;
+    const int clearance = objects.paddleWidth / 2 + spriteWidth(capsule.sprite) / 2 + 12;
     if (x > centre - clearance && x < centre + clearance) {
         const int left = centre - clearance;
         const int right = centre + clearance;
@@ -103,7 +104,7 @@ int aimOffset() {
     static const int steps[] = {0, 3, -1, 2, -3, 1, -2, 3, 0, -3};
     const std::uint32_t period = static_cast<std::uint32_t>(framesRun / AIM_PERIOD_FRAMES);
     const std::uint32_t mixed = (catches + period + 1) * 2654435761u;
-    return steps[(mixed >> 16) % 10] * paddleWidth / 8;
+    return steps[(mixed >> 16) % 10] * objects.paddleWidth / 8;
 }
 
 } // namespace
@@ -133,7 +134,7 @@ void autopilotStep() {
         movePlatformCursor(target, input.mouseY);
         postPlatformMessage(WM_MOUSEMOVE, 0, 0);
     }
-    const bool fire = gunsOn == 1 && framesRun % GUN_CLICK_FRAMES == 0;
+    const bool fire = effects.gunsOn == 1 && framesRun % GUN_CLICK_FRAMES == 0;
     if (anyBallHeld() || fire) {
         postPlatformMessage(WM_LBUTTONDOWN, 0, 0);
         buttonDown = true;

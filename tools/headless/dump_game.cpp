@@ -6,6 +6,7 @@
 #include "game/boards.h"
 #include "game/bricks.h"
 #include "game/capsules.h"
+#include "game/effects.h"
 #include "game/game_screen.h"
 #include "game/object_list.h"
 #include "game/paddle.h"
@@ -62,7 +63,7 @@ std::string gridJson() {
         if (i > 0) {
             out += ",";
         }
-        out += number(brickGrid[i]);
+        out += number(board.brickGrid[i]);
     }
     return out + "]";
 }
@@ -70,26 +71,26 @@ std::string gridJson() {
 } // namespace
 
 void dumpGame(std::string& out) {
-    field(out, "score", number(score));
-    field(out, "lives", number(lives));
-    field(out, "boardIndex", number(boardIndex));
-    field(out, "bricksLeft", number(bricksLeft));
-    field(out, "paused", number(paused));
+    field(out, "score", number(session.score));
+    field(out, "lives", number(session.lives));
+    field(out, "boardIndex", number(board.boardIndex));
+    field(out, "bricksLeft", number(board.bricksLeft));
+    field(out, "paused", number(session.paused));
     field(out, "paddle",
-          object({{"x", paddleX},
-                  {"y", paddleY},
-                  {"width", paddleWidth},
-                  {"hitX", paddleHitX},
-                  {"hitY", paddleHitY}}));
+          object({{"x", objects.paddleX},
+                  {"y", objects.paddleY},
+                  {"width", objects.paddleWidth},
+                  {"hitX", objects.paddleHitX},
+                  {"hitY", objects.paddleHitY}}));
     field(out, "balls", array(ballList, ballJson));
     field(out, "capsules", array(capsuleList, capsuleJson));
     field(out, "bullets", array(bulletList, bulletJson));
     field(out, "sparks", number(sparkList.size()));
     field(out, "blasts", number(blastList.size()));
     field(out, "flags",
-          object({{"gunsOn", gunsOn},
-                  {"catchOn", catchOn},
-                  {"throughOn", throughOn},
-                  {"dropBricksArmed", dropBricksArmed}}));
+          object({{"gunsOn", effects.gunsOn},
+                  {"catchOn", effects.catchOn},
+                  {"throughOn", effects.throughOn},
+                  {"dropBricksArmed", effects.dropBricksArmed}}));
     field(out, "grid", gridJson());
 }
