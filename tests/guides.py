@@ -202,7 +202,7 @@ class Checker:
                 self.fail(guide, number, "names the test %s, but there is no tests/e2e/%s.sh"
                           % (word, name))
         elif re.fullmatch(r"golden_[a-z]+", word) and word not in self.repo.ctests:
-            self.fail(guide, number, "names the test %s, which tests/CMakeLists.txt adds not"
+            self.fail(guide, number, "names the test %s, which tests/CMakeLists.txt does not add"
                       % word)
         elif re.fullmatch(r"test_[a-z]+", word) and not self.repo.exists("tests/" + word[5:]):
             self.fail(guide, number, "names the test program %s, but there is no tests/%s"
