@@ -78,11 +78,14 @@ game_pid=$!
 at_exit stop_process "$game_pid"
 # Until the window has the keyboard (a busy machine starts slowly), ESC may go elsewhere: it is
 # pressed until the replay stops.
+# A key sent while the server is busy may fail; the next one goes half a second later.
 for _ in $(seq 360); do
   kill -0 "$game_pid" 2>/dev/null || break
-  xdotool key Escape
+  xdotool key Escape || true
   sleep 0.5
 done
-wait "$game_pid"
-grep -q "stopped at frame" "$work/stop.log" || { echo "FAIL: ESC did not stop --play"; cat "$work/stop.log"; exit 1; }
+status=0
+wait "$game_pid" || status=$?
+grep -q "stopped at frame" "$work/stop.log" && [ "$status" = 0 ] ||
+  { echo "FAIL: ESC did not stop --play with exit 0 (exit $status):"; cat "$work/stop.log"; exit 1; }
 echo ok
