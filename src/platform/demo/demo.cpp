@@ -29,26 +29,32 @@ std::string report;
 DemoProbes probes;
 std::uint64_t lastFrames = 0;
 
-// Recording
-std::optional<DemoWriter> writer;
-int demoFd = -1;
-std::string finalPath;
-std::string partPath;
-int framesUnwritten = 0;
+// The recorder: the demo being written.
+struct Recorder {
+    std::optional<DemoWriter> writer;
+    int fd = -1;
+    std::string finalPath;
+    std::string partPath;
+    int framesUnwritten = 0;
+};
+Recorder recorder;
 // Written out every few frames: a crash loses at most these, and the writes cost nothing.
 constexpr int FRAMES_PER_WRITE = 8;
 
-// Playing
-DemoFile demo;
-std::optional<DemoReader> reader;
-bool paced = false;
-bool offsetKnown = false;
-std::uint32_t clockOffset = 0; // backend clock - recorded clock
-bool closeWanted = false;
-bool closeQueued = false;
-std::string scratchDirectory;
-std::vector<std::uint64_t> holds; // frames still to hold, ascending
-std::size_t nextHold = 0;
+// The player: the demo being replayed.
+struct Player {
+    DemoFile file;
+    std::optional<DemoReader> reader;
+    bool paced = false;
+    bool offsetKnown = false;
+    std::uint32_t clockOffset = 0; // backend clock - recorded clock
+    bool closeWanted = false;
+    bool closeQueued = false;
+    std::string scratchDirectory;
+    std::vector<std::uint64_t> holds; // frames still to hold, ascending
+    std::size_t nextHold = 0;
+};
+Player player;
 
 // ---- The data set
 
@@ -116,10 +122,10 @@ bool readScoreFile(DemoHeader& header) {
 }
 
 void removeScratchDirectory() {
-    if (!scratchDirectory.empty()) {
+    if (!player.scratchDirectory.empty()) {
         std::error_code ec;
-        fs::remove_all(scratchDirectory, ec);
-        scratchDirectory.clear();
+        fs::remove_all(player.scratchDirectory, ec);
+        player.scratchDirectory.clear();
     }
 }
 
@@ -135,11 +141,11 @@ bool enterScratchDirectory(std::string& error) {
         error = "cannot make a directory to play it in: " + std::string(std::strerror(errno));
         return false;
     }
-    scratchDirectory = name.data();
+    player.scratchDirectory = name.data();
     std::atexit(removeScratchDirectory);
     std::error_code ec;
     const fs::path data = fs::current_path(ec);
-    const fs::path scratch = scratchDirectory;
+    const fs::path scratch = player.scratchDirectory;
     bool ok = !ec;
     for (const std::string& file : dataFiles()) {
         if (file == "default.bds") {
@@ -149,14 +155,14 @@ bool enterScratchDirectory(std::string& error) {
             ok = ok && !ec;
         }
     }
-    if (ok && demo.header.hasScoreFile) {
+    if (ok && player.file.header.hasScoreFile) {
         std::FILE* f = std::fopen((scratch / "score.dat").c_str(), "wb");
-        ok = f != nullptr &&
-             std::fwrite(demo.header.scoreFile.data(), 1, demo.header.scoreFile.size(), f) ==
-                 demo.header.scoreFile.size();
+        ok = f != nullptr && std::fwrite(player.file.header.scoreFile.data(), 1,
+                                         player.file.header.scoreFile.size(),
+                                         f) == player.file.header.scoreFile.size();
         ok = f != nullptr && std::fclose(f) == 0 && ok;
     }
-    if (!ok || chdir(scratchDirectory.c_str()) != 0) {
+    if (!ok || chdir(player.scratchDirectory.c_str()) != 0) {
         error = "cannot prepare a directory to play it in";
         removeScratchDirectory();
         return false;
@@ -166,14 +172,16 @@ bool enterScratchDirectory(std::string& error) {
 
 // ---- Recording
 
-void recordingFailed(const char* why) {
-    std::fprintf(stderr, "pelloid: the demo %s cannot be written: %s\n", finalPath.c_str(), why);
-    if (demoFd >= 0) {
-        close(demoFd);
-        demoFd = -1;
+// The recorder could not write: the partial file goes, and the game plays on unrecorded.
+void stopRecordingForGood(const char* why) {
+    std::fprintf(stderr, "pelloid: the demo %s cannot be written: %s\n", recorder.finalPath.c_str(),
+                 why);
+    if (recorder.fd >= 0) {
+        close(recorder.fd);
+        recorder.fd = -1;
     }
-    unlink(partPath.c_str());
-    writer.reset();
+    unlink(recorder.partPath.c_str());
+    recorder.writer.reset();
     mode = Mode::Off;
     outcome = DemoOutcome::WriteFailed;
     report = "the demo could not be written";
@@ -183,17 +191,17 @@ bool writeOut(const std::vector<std::uint8_t>& bytes) {
     // The runner's full disk stops the demo's writing too.
     if (faultActive(Fault::WriteFile) && !bytes.empty()) {
         errno = ENOSPC;
-        recordingFailed(std::strerror(errno));
+        stopRecordingForGood(std::strerror(errno));
         return false;
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = write(demoFd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write(recorder.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            recordingFailed(std::strerror(errno));
+            stopRecordingForGood(std::strerror(errno));
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -207,33 +215,34 @@ std::string atFrame() {
     return "at frame " + std::to_string(lastFrames);
 }
 
-void leaveRecording(DemoOutcome why, const std::string& text) {
+// The player ends the replay with its outcome; the game closes on its own.
+void endReplay(DemoOutcome why, const std::string& text) {
     mode = Mode::After;
     outcome = why;
     report = text;
-    closeWanted = true;
+    player.closeWanted = true;
 }
 
-void leftRecording(const std::string& what) {
-    leaveRecording(DemoOutcome::Differs,
-                   "the replay left the recording " + atFrame() + ": " + what);
+// The game did something else than the recording holds at this frame.
+void replayDiffers(const std::string& what) {
+    endReplay(DemoOutcome::Differs, "the replay left the recording " + atFrame() + ": " + what);
 }
 
 // The next record, which must be `op`; null when the replay cannot go on.
 std::optional<DemoRecord> expect(DemoOp op, const char* what) {
-    if (reader->atEnd()) {
-        leaveRecording(DemoOutcome::Unfinished,
-                       "the recording ends " + atFrame() + " (it did not run to the game's end)");
+    if (player.reader->atEnd()) {
+        endReplay(DemoOutcome::Unfinished,
+                  "the recording ends " + atFrame() + " (it did not run to the game's end)");
         return std::nullopt;
     }
-    const DemoRecord r = reader->peek();
+    const DemoRecord r = player.reader->peek();
     if (r.op != op) {
-        leftRecording(r.op == DemoOp::End ? std::string("the recorded game ended here")
+        replayDiffers(r.op == DemoOp::End ? std::string("the recorded game ended here")
                                           : std::string("the game asked for ") + what +
                                                 " where the recording has none");
         return std::nullopt;
     }
-    reader->take();
+    player.reader->take();
     return r;
 }
 
@@ -252,13 +261,13 @@ void noteFrame() {
     lastFrames = now;
     const std::uint32_t check = probes.check();
     if (mode == Mode::Record) {
-        writer->frame(delta, check);
+        recorder.writer->frame(delta, check);
         if (withPicture) {
-            writer->picture(probes.picture());
+            recorder.writer->picture(probes.picture());
         }
-        if (++framesUnwritten >= FRAMES_PER_WRITE) {
-            framesUnwritten = 0;
-            writeOut(writer->takeWholeFrames());
+        if (++recorder.framesUnwritten >= FRAMES_PER_WRITE) {
+            recorder.framesUnwritten = 0;
+            writeOut(recorder.writer->takeWholeFrames());
         }
         return;
     }
@@ -267,13 +276,13 @@ void noteFrame() {
         return;
     }
     if (frame->a != delta || static_cast<std::uint32_t>(frame->b) != check) {
-        leftRecording("the game's state differs");
+        replayDiffers("the game's state differs");
         return;
     }
     if (withPicture) {
         const std::optional<DemoRecord> picture = expect(DemoOp::Picture, "a picture");
         if (picture && picture->a != probes.picture()) {
-            leftRecording("the picture differs");
+            replayDiffers("the picture differs");
         }
     }
 }
@@ -294,29 +303,30 @@ template <typename Write> bool recorded(Write write) {
 
 // The end record, the last bytes written and synced, and the file under its final name.
 void finishRecording() {
-    writer->end(probes.finalDigest != nullptr ? probes.finalDigest() : 0, lastFrames);
-    if (!writeOut(writer->takeAll())) {
+    recorder.writer->end(probes.finalDigest != nullptr ? probes.finalDigest() : 0, lastFrames);
+    if (!writeOut(recorder.writer->takeAll())) {
         return;
     }
-    if (fsync(demoFd) != 0 || close(demoFd) != 0) {
-        demoFd = -1;
-        recordingFailed(std::strerror(errno));
+    if (fsync(recorder.fd) != 0 || close(recorder.fd) != 0) {
+        recorder.fd = -1;
+        stopRecordingForGood(std::strerror(errno));
         return;
     }
-    demoFd = -1;
-    if (std::rename(partPath.c_str(), finalPath.c_str()) != 0) {
-        recordingFailed(std::strerror(errno));
+    recorder.fd = -1;
+    if (std::rename(recorder.partPath.c_str(), recorder.finalPath.c_str()) != 0) {
+        stopRecordingForGood(std::strerror(errno));
         return;
     }
-    writer.reset();
+    recorder.writer.reset();
     mode = Mode::Off;
     outcome = DemoOutcome::Recorded;
-    report = "demo written to " + finalPath + " (" + std::to_string(lastFrames) + " frames)";
+    report =
+        "demo written to " + recorder.finalPath + " (" + std::to_string(lastFrames) + " frames)";
 }
 
 void stopReplay() {
     if (mode == Mode::Play) {
-        leaveRecording(DemoOutcome::Stopped, "the replay was stopped " + atFrame());
+        endReplay(DemoOutcome::Stopped, "the replay was stopped " + atFrame());
     }
 }
 
@@ -327,12 +337,13 @@ constexpr std::int32_t LONGEST_WAIT_MS = 1000;
 // The backend clock's sleep to the recorded moment: real in the window (in short steps, so
 // that ESC is seen), a jump of the virtual clock headless.
 void paceTo(std::uint32_t recorded) {
-    const std::int32_t ahead = static_cast<std::int32_t>(recorded + clockOffset - backendTimeMs());
+    const std::int32_t ahead =
+        static_cast<std::int32_t>(recorded + player.clockOffset - backendTimeMs());
     if (ahead > LONGEST_WAIT_MS) {
-        clockOffset -= static_cast<std::uint32_t>(ahead - LONGEST_WAIT_MS);
+        player.clockOffset -= static_cast<std::uint32_t>(ahead - LONGEST_WAIT_MS);
     }
-    const std::uint32_t target = recorded + clockOffset;
-    if (!paced) {
+    const std::uint32_t target = recorded + player.clockOffset;
+    if (!player.paced) {
         backendSleepUntil(target);
         return;
     }
@@ -356,32 +367,32 @@ bool startDemoRecording(const std::string& path, std::string& error) {
         return false;
     }
     header.dataSetDigest = dataSetDigest();
-    finalPath = path;
-    partPath = path + ".part";
-    demoFd = open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (demoFd < 0) {
-        error = "cannot write " + partPath + ": " + std::strerror(errno);
+    recorder.finalPath = path;
+    recorder.partPath = path + ".part";
+    recorder.fd = open(recorder.partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (recorder.fd < 0) {
+        error = "cannot write " + recorder.partPath + ": " + std::strerror(errno);
         return false;
     }
-    writer.emplace(header);
+    recorder.writer.emplace(header);
     mode = Mode::Record;
     outcome = DemoOutcome::Recording;
-    return writeOut(writer->takeAll());
+    return writeOut(recorder.writer->takeAll());
 }
 
 bool startDemoPlayback(const std::string& path, bool pace, std::string& error) {
-    if (!readDemoFile(path, demo, error)) {
+    if (!readDemoFile(path, player.file, error)) {
         return false;
     }
-    if (demo.header.dataSetDigest != dataSetDigest()) {
+    if (player.file.header.dataSetDigest != dataSetDigest()) {
         error = "it was recorded with another data set (other boards, pictures or sounds)";
         return false;
     }
     if (!enterScratchDirectory(error)) {
         return false;
     }
-    reader.emplace(demo);
-    paced = pace;
+    player.reader.emplace(player.file);
+    player.paced = pace;
     mode = Mode::Play;
     outcome = DemoOutcome::Playing;
     return true;
@@ -400,7 +411,7 @@ bool demoReplaying() {
 }
 
 std::uint32_t demoClock(std::uint32_t live) {
-    if (recorded([&] { writer->clock(live); })) {
+    if (recorded([&] { recorder.writer->clock(live); })) {
         return live;
     }
     if (mode == Mode::Play) {
@@ -409,33 +420,33 @@ std::uint32_t demoClock(std::uint32_t live) {
             mode == Mode::Play ? expect(DemoOp::Clock, "the clock") : std::nullopt;
         if (r) {
             const auto recorded = static_cast<std::uint32_t>(r->a);
-            if (!offsetKnown) {
-                offsetKnown = true;
-                clockOffset = live - recorded;
+            if (!player.offsetKnown) {
+                player.offsetKnown = true;
+                player.clockOffset = live - recorded;
             }
             paceTo(recorded);
             return recorded;
         }
     }
-    return offsetKnown ? live - clockOffset : live;
+    return player.offsetKnown ? live - player.clockOffset : live;
 }
 
 std::uint32_t demoClockNow() {
-    return offsetKnown ? backendTimeMs() - clockOffset : backendTimeMs();
+    return player.offsetKnown ? backendTimeMs() - player.clockOffset : backendTimeMs();
 }
 
 std::uint32_t demoDeadline(std::uint32_t deadline) {
-    if (!offsetKnown) {
+    if (!player.offsetKnown) {
         return deadline;
     }
     const std::uint32_t now = backendTimeMs();
-    const std::uint32_t target = deadline + clockOffset;
+    const std::uint32_t target = deadline + player.clockOffset;
     return static_cast<std::int32_t>(target - now) > LONGEST_WAIT_MS ? now + LONGEST_WAIT_MS
                                                                      : target;
 }
 
 bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (recorded([&] { writer->message(message, wParam, lParam); })) {
+    if (recorded([&] { recorder.writer->message(message, wParam, lParam); })) {
         return true;
     }
     if (mode != Mode::Play) {
@@ -449,18 +460,18 @@ bool demoAdmitsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void setDemoHolds(const std::vector<std::uint64_t>& frames) {
-    holds = frames;
-    std::sort(holds.begin(), holds.end());
-    nextHold = 0;
+    player.holds = frames;
+    std::sort(player.holds.begin(), player.holds.end());
+    player.nextHold = 0;
 }
 
 // The look that starts once frame N - 1 has run is the one before frame N.
 std::uint64_t demoFrameToHold() {
-    if (mode != Mode::Play || nextHold >= holds.size() || probes.frames == nullptr ||
-        probes.frames() + 1 < holds[nextHold]) {
+    if (mode != Mode::Play || player.nextHold >= player.holds.size() || probes.frames == nullptr ||
+        probes.frames() + 1 < player.holds[player.nextHold]) {
         return 0;
     }
-    return holds[nextHold++];
+    return player.holds[player.nextHold++];
 }
 
 void demoEndLook(POINT before) {
@@ -468,9 +479,9 @@ void demoEndLook(POINT before) {
             POINT now{};
             GetCursorPos(&now);
             if (now.x != before.x || now.y != before.y) {
-                writer->cursor(now.x, now.y);
+                recorder.writer->cursor(now.x, now.y);
             }
-            writer->look();
+            recorder.writer->look();
         })) {
         return;
     }
@@ -478,11 +489,11 @@ void demoEndLook(POINT before) {
         noteFrame();
     }
     while (mode == Mode::Play) {
-        if (reader->atEnd()) {
+        if (player.reader->atEnd()) {
             expect(DemoOp::Look, "its messages");
             break;
         }
-        const DemoRecord r = reader->peek();
+        const DemoRecord r = player.reader->peek();
         if (r.op == DemoOp::Message) {
             queueRecordedMessage(static_cast<UINT>(r.a), static_cast<WPARAM>(r.b),
                                  static_cast<LPARAM>(r.c));
@@ -491,23 +502,23 @@ void demoEndLook(POINT before) {
         } else if (r.op == DemoOp::Lost) {
             loseSurfacesNow();
         } else if (r.op == DemoOp::Look) {
-            reader->take();
+            player.reader->take();
             break;
         } else {
             expect(DemoOp::Look, "its messages");
             break;
         }
-        reader->take();
+        player.reader->take();
     }
     // A replay that ended or stopped closes the window, as a player would.
-    if (mode == Mode::After && closeWanted && !closeQueued) {
-        closeQueued = true;
+    if (mode == Mode::After && player.closeWanted && !player.closeQueued) {
+        player.closeQueued = true;
         queueRecordedMessage(WM_CLOSE, 0, 0);
     }
 }
 
 int demoResult(DemoResult kind, int live) {
-    if (recorded([&] { writer->result(kind, live); })) {
+    if (recorded([&] { recorder.writer->result(kind, live); })) {
         return live;
     }
     if (mode != Mode::Play) {
@@ -520,14 +531,14 @@ int demoResult(DemoResult kind, int live) {
         return live;
     }
     if (r->a != static_cast<std::uint64_t>(kind)) {
-        leftRecording("the game asked another question of the platform");
+        replayDiffers("the game asked another question of the platform");
         return live;
     }
     return static_cast<int>(r->b);
 }
 
 bool demoAdmitsSurfaceLoss() {
-    if (recorded([] { writer->lost(); })) {
+    if (recorded([] { recorder.writer->lost(); })) {
         return true;
     }
     return mode != Mode::Play;
@@ -551,11 +562,11 @@ void demoFinish() {
     }
     const std::uint64_t digest = probes.finalDigest != nullptr ? probes.finalDigest() : 0;
     if (digest != end->a) {
-        leftRecording("the final state differs");
+        replayDiffers("the final state differs");
         return;
     }
-    leaveRecording(DemoOutcome::Matched,
-                   "the replay matches the recording (" + std::to_string(lastFrames) + " frames)");
+    endReplay(DemoOutcome::Matched,
+              "the replay matches the recording (" + std::to_string(lastFrames) + " frames)");
 }
 
 int demoExitCode(const char* program, int code) {
