@@ -4,6 +4,7 @@
 #include "platform/controls/controls.h"
 #include "platform/sdl/sdl_pad.h"
 #include "platform/win/win.h"
+#include "support/pad_messages.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,22 +12,8 @@
 
 namespace {
 
-std::vector<std::string> padSeen;
-
-LRESULT padRecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_LBUTTONDOWN) {
-        padSeen.push_back("L down");
-    } else if (message == WM_LBUTTONUP) {
-        padSeen.push_back("L up");
-    } else if (message == WM_MOUSEMOVE) {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        padSeen.push_back("move " + std::to_string(cursor.x));
-    } else if (message == WM_KEYDOWN) {
-        padSeen.push_back("key " + std::to_string(wParam));
-    }
-    return 0;
-}
+using test_support::padRecordingProc;
+using test_support::padSeen;
 
 ControlsScreen screenInFront = ControlsScreen::Game;
 
@@ -60,17 +47,8 @@ class VirtualPad : public ::testing::Test {
 
     // Plugs in a pad with every button and stick of a game controller.
     SDL_Joystick* plugIn() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        desc.name = "Virtual pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        int index = -1;
+        SDL_Joystick* joystick = test_support::plugInVirtualPad(index);
         EXPECT_NE(joystick, nullptr) << SDL_GetError();
         pumpSdl();
         return joystick;

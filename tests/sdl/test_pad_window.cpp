@@ -4,6 +4,7 @@
 // loop, the window procedure.
 #include "platform/controls/controls.h"
 #include "platform/win/win.h"
+#include "support/pad_messages.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -13,22 +14,7 @@
 
 namespace {
 
-std::vector<std::string> windowSeen;
-
-LRESULT windowRecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_LBUTTONDOWN) {
-        windowSeen.push_back("L down");
-    } else if (message == WM_LBUTTONUP) {
-        windowSeen.push_back("L up");
-    } else if (message == WM_MOUSEMOVE) {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        windowSeen.push_back("move " + std::to_string(cursor.x));
-    } else if (message == WM_KEYDOWN) {
-        windowSeen.push_back("key " + std::to_string(wParam));
-    }
-    return 0;
-}
+using test_support::padSeen;
 
 ControlsScreen inFront() {
     return ControlsScreen::Game;
@@ -42,7 +28,7 @@ void runFrames(int frames) {
             GetMessageA(&msg, nullptr, 0, 0);
             DispatchMessageA(&msg);
         } else {
-            windowSeen.push_back("frame");
+            padSeen.push_back("frame");
             --frames;
         }
     }
@@ -52,7 +38,7 @@ void runFrames(int frames) {
 bool runUntilSeen(const std::string& what) {
     for (int i = 0; i < 200; ++i) {
         runFrames(1);
-        for (const std::string& seen : windowSeen) {
+        for (const std::string& seen : padSeen) {
             if (seen == what) {
                 return true;
             }
@@ -71,7 +57,7 @@ TEST(PadInTheRealWindow, APadDrivesTheGameThroughTheWindowsEventPump) {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
     setControlsScreenProbe(inFront);
     WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = windowRecordingProc;
+    windowClass.lpfnWndProc = test_support::padRecordingProc;
     RegisterClassA(&windowClass);
     HWND window = CreateWindowExA(0, "Pelloid", "Pelloid", WS_POPUP, 0, 0, 640, 480, nullptr,
                                   nullptr, nullptr, nullptr);
@@ -80,35 +66,26 @@ TEST(PadInTheRealWindow, APadDrivesTheGameThroughTheWindowsEventPump) {
     SetCursorPos(320, 240);
     runFrames(2);
 
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = "Virtual pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    int index = -1;
+    SDL_Joystick* pad = test_support::plugInVirtualPad(index);
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     for (int i = 0; i < 200 && !controlsPadPresent(); ++i) {
         runFrames(1);
     }
     ASSERT_TRUE(controlsPadPresent()) << "the window's event pump took the pad in";
 
-    windowSeen.clear();
+    padSeen.clear();
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
     EXPECT_TRUE(runUntilSeen("L down")) << "A is the left button in the real window";
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
     EXPECT_TRUE(runUntilSeen("L up"));
 
-    windowSeen.clear();
+    padSeen.clear();
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MIN);
     EXPECT_TRUE(runUntilSeen("move 300")) << "the stick pushed left moves 20 pixels a frame";
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
 
-    windowSeen.clear();
+    padSeen.clear();
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(index);
     EXPECT_TRUE(runUntilSeen("key 80")) << "a pad pulled out of the real window pauses the game";

@@ -180,15 +180,6 @@ int answerCode(const std::string& name) {
     return it == answers.end() ? -1 : it->second;
 }
 
-bool parseNumber(const std::string& word, long long& out) {
-    if (word.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    out = std::strtoll(word.c_str(), &end, 10);
-    return *end == '\0';
-}
-
 // ---- Reading the words
 
 // Reads a number or ends the script with the command's name.
@@ -556,6 +547,15 @@ bool execute(Command& c, bool waiting) {
 }
 
 } // namespace
+
+bool parseNumber(const std::string& word, long long& out) {
+    if (word.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtoll(word.c_str(), &end, 10);
+    return *end == '\0';
+}
 
 const char* startDirectory() {
     static const std::string dir = [] {

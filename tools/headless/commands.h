@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <istream>
+#include <string>
 
 // Reads the whole script; a line the table does not know ends the runner with 2.
 void parseScript(std::istream& in);
@@ -20,6 +21,9 @@ void printScriptHelp(std::FILE* out);
 void setMaxFrames(long long frames);
 // --demo: the demo, not the script, ends the run.
 void setReplaying(bool replaying);
+
+// A whole decimal number (an option's or a command's), false when the word is not one.
+bool parseNumber(const std::string& word, long long& out);
 
 // Where the runner was started: relative paths of a script are taken from there.
 const char* startDirectory();

@@ -42,15 +42,6 @@ namespace {
     std::exit(code);
 }
 
-bool parseNumber(const std::string& word, long long& out) {
-    if (word.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    out = std::strtoll(word.c_str(), &end, 10);
-    return *end == '\0';
-}
-
 std::string fromStartDirectory(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : std::string(startDirectory()) + "/" + path;
 }
