@@ -21,6 +21,9 @@ SDL_Rect sdlPictureRect();
 // Display side (sdl_display.cpp): the window's size or mode changed, or it was exposed; the
 // next presentation redraws everything.
 void sdlDisplayInvalidate();
+// Changes a presentation could not hand over yet (the Wayland compositor still held every
+// buffer) go now; for the held picture, which presents nothing more.
+void sdlDisplayFlush();
 // Alt+Enter: full screen on the desktop resolution <-> a resizable window.
 void sdlToggleFullScreen();
 // The window takes the visibility the program last asked for (it is applied late: see

@@ -7,6 +7,7 @@
 #include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_parts.h"
+#include "platform/sdl/sdl_wayland.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,7 @@
 namespace sdl_display {
 
 Path path = Path::None;
+std::uint64_t framesSent = 0;
 
 } // namespace sdl_display
 
@@ -48,6 +50,26 @@ void traceStart() {
         std::fprintf(stderr, "pelloid: first non-black present at %llu us\n",
                      static_cast<unsigned long long>(sdlMonotonicUs()));
     }
+}
+
+// PELLOID_TRACE_FRAMES=1 prints, on stderr, at most once a second: the monotonic clock, how many
+// presentations have handed a changed picture to the window system and, on Wayland, how many of
+// the compositor's repaints showed one (-1 elsewhere), so a benchmark can count the frames shown
+// over the time it measures.
+void traceFrames() {
+    static const bool tracing = std::getenv("PELLOID_TRACE_FRAMES") != nullptr;
+    static std::uint64_t lastUs = 0;
+    if (!tracing) {
+        return;
+    }
+    const std::uint64_t now = sdlMonotonicUs();
+    if (now - lastUs < 1000000u) {
+        return;
+    }
+    lastUs = now;
+    std::fprintf(stderr, "pelloid: frames at %llu us: %llu sent, %ld shown\n",
+                 static_cast<unsigned long long>(now), static_cast<unsigned long long>(framesSent),
+                 waylandFramesShown());
 }
 
 void showChanges() {
@@ -88,6 +110,12 @@ SDL_Rect sdlPictureRect() {
 // the program is inactive and presents nothing.
 void sdlDisplayInvalidate() {
     redrawAll = true;
+    if (picture != nullptr && path != Path::None) {
+        showChanges();
+    }
+}
+
+void sdlDisplayFlush() {
     if (picture != nullptr && path != Path::None) {
         showChanges();
     }
@@ -142,14 +170,14 @@ bool sdlDisplayCreate() {
         // render through the same software GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else if (path == Path::Cpu && std::getenv("PELLOID_PRESENTATION") == nullptr) {
-        openWindowImageTexture();
+        openOwnWindowImage();
     }
     redrawAll = true;
     return true;
 }
 
 void sdlDisplayDestroy() {
-    closeWindowImageTexture();
+    closeOwnWindowImage();
     closeGpuPath();
     if (converted != nullptr) {
         SDL_FreeSurface(converted);
@@ -189,4 +217,5 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
     takePalette(palette);
     showChanges();
     traceStart();
+    traceFrames();
 }

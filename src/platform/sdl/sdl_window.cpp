@@ -426,6 +426,7 @@ void backendHoldPicture(std::uint64_t frame) {
     while (holdReleased == 0 && !ended) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 20) == 0) {
+            sdlDisplayFlush();
             continue;
         }
         handle(e);

@@ -1,0 +1,529 @@
+// The picture's sub-surface on Wayland (sdl_wayland.h). Without a GPU, SDL's Wayland backend
+// has no window surface of its own: it draws one through a renderer, which there is Mesa's
+// software GL redrawing the whole window at every frame, at a cost that grows with the screen.
+// Here the window's image goes to the compositor in shared-memory buffers instead, and each
+// update names only the rectangles that changed, so both sides copy what changed and no more.
+//
+// The buffers are attached to a sub-surface of our own, not to SDL's surface: SDL asks for a
+// frame callback on its surface for as long as the window lives and marks the whole surface
+// damaged whenever one arrives, so every update attached there would be repainted whole. SDL's
+// surface gets a black buffer of the window's size once (after each show or resize) so the
+// window is mapped and takes the pointer; the opaque sub-surface hides it and the compositor
+// never reads it.
+//
+// A buffer the compositor still holds is never written. Each buffer remembers the rectangles
+// that changed since it was last sent and takes them from the window image before it goes
+// again; a third buffer is made when both are held, and changes wait when all three are.
+#include "platform/sdl/sdl_wayland.h"
+
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#endif
+
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+
+namespace {
+
+constexpr int MOST_BUFFERS = 3;
+// Beyond this many rectangles a buffer is brought up to date whole: cheaper than the walk.
+constexpr std::size_t MOST_STALE_RECTS = 256;
+// How long a presentation waits for the compositor to let go of a buffer.
+constexpr std::uint64_t WAIT_FOR_RELEASE_MS = 17;
+// No window is this large; a larger size is a mistake, not a buffer to make.
+constexpr int LARGEST_SIDE = 16384;
+
+struct Buffer {
+    wl_buffer* handle = nullptr;
+    std::uint8_t* pixels = nullptr;
+    std::size_t bytes = 0;
+    int stride = 0;
+    bool busy = false;      // attached, and not yet released by the compositor
+    bool wholeStale = true; // never filled, or too much changed since it was last sent
+    std::vector<SDL_Rect> stale;
+};
+
+SDL_Window* shownWindow = nullptr;
+wl_display* display = nullptr;
+wl_event_queue* queue = nullptr; // our objects' events, dispatched only by us
+wl_registry* registry = nullptr;
+wl_compositor* compositor = nullptr;
+std::uint32_t compositorVersion = 0;
+wl_subcompositor* subcompositor = nullptr;
+wl_shm* shm = nullptr;
+wl_surface* windowSurface = nullptr; // SDL's
+wl_surface* pictureSurface = nullptr;
+wl_subsurface* subsurface = nullptr;
+
+// SDL's surface's black buffer, and the one it replaced (destroyed once the new one is in).
+wl_buffer* backing = nullptr;
+wl_buffer* oldBacking = nullptr;
+bool backingToAttach = true;
+
+int bufferW = 0;
+int bufferH = 0;
+std::vector<std::unique_ptr<Buffer>> buffers;
+std::vector<std::unique_ptr<Buffer>> retired; // of an older size, still held by the compositor
+
+std::vector<SDL_Rect> unsent;
+bool unsentAll = true;
+
+bool counting = false;
+long shownRepaints = 0;
+bool anyShown = false;
+std::uint32_t lastShownMs = 0;
+
+void onGlobal(void*, wl_registry* from, std::uint32_t name, const char* interface,
+              std::uint32_t version) {
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && compositor == nullptr) {
+        // Version 4 has damage in the buffer's own pixels.
+        compositorVersion = std::min<std::uint32_t>(version, 4);
+        compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(from, name, &wl_compositor_interface, compositorVersion));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
+               subcompositor == nullptr) {
+        subcompositor = static_cast<wl_subcompositor*>(
+            wl_registry_bind(from, name, &wl_subcompositor_interface, 1));
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && shm == nullptr) {
+        shm = static_cast<wl_shm*>(wl_registry_bind(from, name, &wl_shm_interface, 1));
+    }
+}
+
+void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
+
+const wl_registry_listener registryListener{onGlobal, onGlobalRemove};
+
+void onRelease(void* data, wl_buffer*) {
+    static_cast<Buffer*>(data)->busy = false;
+}
+
+const wl_buffer_listener releaseListener{onRelease};
+
+// Updates shown by one repaint carry the same time: they count once.
+void onShown(void*, wl_callback* callback, std::uint32_t ms) {
+    if (!anyShown || ms != lastShownMs) {
+        ++shownRepaints;
+    }
+    anyShown = true;
+    lastShownMs = ms;
+    wl_callback_destroy(callback);
+}
+
+const wl_callback_listener shownListener{onShown};
+
+// A buffer of w x h XRGB pixels in a shared-memory file; mapped into `pixels` unless null is
+// asked for (the black backing is all zeros as made, and is never written).
+wl_buffer* makeShmBuffer(int w, int h, std::uint8_t** pixels, std::size_t& bytes) {
+    bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    const int fd = memfd_create("pelloid-window", MFD_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    wl_buffer* made = nullptr;
+    void* mapped = nullptr;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0) {
+        if (pixels != nullptr) {
+            mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        }
+        if (pixels == nullptr || mapped != MAP_FAILED) {
+            wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
+            made = wl_shm_pool_create_buffer(pool, 0, w, h, w * 4, WL_SHM_FORMAT_XRGB8888);
+            wl_shm_pool_destroy(pool);
+        }
+    }
+    close(fd);
+    if (pixels != nullptr) {
+        *pixels = made != nullptr ? static_cast<std::uint8_t*>(mapped) : nullptr;
+        if (made == nullptr && mapped != nullptr && mapped != MAP_FAILED) {
+            munmap(mapped, bytes);
+        }
+    }
+    return made;
+}
+
+void freeBuffer(Buffer& b) {
+    if (b.handle != nullptr) {
+        wl_buffer_destroy(b.handle);
+    }
+    if (b.pixels != nullptr) {
+        munmap(b.pixels, b.bytes);
+    }
+    b = Buffer{};
+}
+
+void sweepRetired() {
+    for (auto& b : retired) {
+        if (!b->busy) {
+            freeBuffer(*b);
+        }
+    }
+    std::erase_if(retired, [](const auto& b) { return b->handle == nullptr; });
+}
+
+// A new window size: new buffers (the held ones go when the compositor lets them go), a new
+// black backing for SDL's surface, the sub-surface opaque over all of it.
+void resize(int w, int h) {
+    for (auto& b : buffers) {
+        if (b->busy) {
+            retired.push_back(std::move(b));
+        } else {
+            freeBuffer(*b);
+        }
+    }
+    buffers.clear();
+    bufferW = w;
+    bufferH = h;
+    std::size_t bytes = 0;
+    if (oldBacking != nullptr) {
+        wl_buffer_destroy(oldBacking);
+    }
+    oldBacking = backing;
+    backing = makeShmBuffer(w, h, nullptr, bytes);
+    backingToAttach = true;
+    wl_region* opaque = wl_compositor_create_region(compositor);
+    wl_region_add(opaque, 0, 0, w, h);
+    wl_surface_set_opaque_region(pictureSurface, opaque);
+    wl_region_destroy(opaque);
+}
+
+Buffer* releasedBuffer() {
+    for (auto& b : buffers) {
+        if (!b->busy) {
+            return b.get();
+        }
+    }
+    return nullptr;
+}
+
+// The compositor's releases reach us when SDL's event pump reads the connection, which the game
+// does once a frame; a frame that presents twice may find them still unread. They are read here
+// then, waiting at most `waitMs` for one to arrive.
+void readReleases(int waitMs) {
+    if (wl_display_prepare_read_queue(display, queue) != 0) {
+        wl_display_dispatch_queue_pending(display, queue);
+        return;
+    }
+    wl_display_flush(display);
+    pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&ready, 1, waitMs) > 0) {
+        wl_display_read_events(display);
+    } else {
+        wl_display_cancel_read(display);
+    }
+    wl_display_dispatch_queue_pending(display, queue);
+}
+
+// A buffer the compositor has let go of; a new one while there are fewer than three; when the
+// compositor holds all three it is behind, and the game waits for it a little (at most a
+// frame) rather than let changes pile up.
+Buffer* freeBufferToFill() {
+    if (Buffer* b = releasedBuffer()) {
+        return b;
+    }
+    readReleases(0);
+    if (Buffer* b = releasedBuffer()) {
+        return b;
+    }
+    if (static_cast<int>(buffers.size()) >= MOST_BUFFERS) {
+        const std::uint64_t until = SDL_GetTicks64() + WAIT_FOR_RELEASE_MS;
+        for (std::uint64_t now = SDL_GetTicks64(); now < until; now = SDL_GetTicks64()) {
+            readReleases(static_cast<int>(until - now));
+            if (Buffer* b = releasedBuffer()) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    auto b = std::make_unique<Buffer>();
+    b->handle = makeShmBuffer(bufferW, bufferH, &b->pixels, b->bytes);
+    if (b->handle == nullptr) {
+        return nullptr;
+    }
+    b->stride = bufferW * 4;
+    wl_buffer_add_listener(b->handle, &releaseListener, b.get());
+    buffers.push_back(std::move(b));
+    return buffers.back().get();
+}
+
+// The rectangle cut to the window image, empty when it lies outside.
+SDL_Rect clipped(const SDL_Rect& r) {
+    const int left = std::max(r.x, 0);
+    const int top = std::max(r.y, 0);
+    const int right = std::min(r.x + r.w, bufferW);
+    const int bottom = std::min(r.y + r.h, bufferH);
+    return right > left && bottom > top ? SDL_Rect{left, top, right - left, bottom - top}
+                                        : SDL_Rect{0, 0, 0, 0};
+}
+
+void copyRect(Buffer& to, const SDL_Surface* image, const SDL_Rect& r) {
+    const auto* from = static_cast<const std::uint8_t*>(image->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(r.w) * 4;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::memcpy(
+            to.pixels + static_cast<std::size_t>(y) * to.stride + static_cast<std::size_t>(r.x) * 4,
+            from + static_cast<std::size_t>(y) * image->pitch + static_cast<std::size_t>(r.x) * 4,
+            rowBytes);
+    }
+}
+
+// The buffer takes every change of the image since it was last sent, and the new ones; the
+// other buffers note the new ones.
+void bringUpToDate(Buffer& b, const SDL_Surface* image) {
+    if (b.wholeStale || unsentAll) {
+        copyRect(b, image, SDL_Rect{0, 0, bufferW, bufferH});
+    } else {
+        for (const SDL_Rect& r : b.stale) {
+            copyRect(b, image, r);
+        }
+        for (const SDL_Rect& r : unsent) {
+            copyRect(b, image, r);
+        }
+    }
+    b.wholeStale = false;
+    b.stale.clear();
+    for (auto& other : buffers) {
+        if (other.get() == &b || other->wholeStale) {
+            continue;
+        }
+        if (unsentAll || other->stale.size() + unsent.size() > MOST_STALE_RECTS) {
+            other->wholeStale = true;
+            other->stale.clear();
+        } else {
+            other->stale.insert(other->stale.end(), unsent.begin(), unsent.end());
+        }
+    }
+}
+
+void damage(wl_surface* surface, const SDL_Rect& r) {
+    if (compositorVersion >= 4) {
+        wl_surface_damage_buffer(surface, r.x, r.y, r.w, r.h);
+    } else {
+        wl_surface_damage(surface, r.x, r.y, r.w, r.h);
+    }
+}
+
+// SDL's surface shows the black backing again: after a show (SDL took every buffer away) or a
+// new size. Its commit also puts the sub-surface in place the first time.
+void attachBacking() {
+    wl_surface_attach(windowSurface, backing, 0, 0);
+    wl_surface_damage(windowSurface, 0, 0, bufferW, bufferH);
+    wl_surface_commit(windowSurface);
+    if (oldBacking != nullptr) {
+        wl_buffer_destroy(oldBacking);
+        oldBacking = nullptr;
+    }
+    backingToAttach = false;
+}
+
+void noteChanges(const SDL_Rect* rects, int count, bool all) {
+    if (all) {
+        unsentAll = true;
+        backingToAttach = true;
+    }
+    if (unsentAll) {
+        unsent.clear();
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect r = clipped(rects[i]);
+        if (r.w > 0) {
+            unsent.push_back(r);
+        }
+    }
+    if (unsent.size() > MOST_STALE_RECTS) {
+        unsentAll = true;
+        unsent.clear();
+    }
+}
+
+void closeEverything() {
+    for (auto& b : buffers) {
+        freeBuffer(*b);
+    }
+    buffers.clear();
+    for (auto& b : retired) {
+        freeBuffer(*b);
+    }
+    retired.clear();
+    for (wl_buffer** b : {&backing, &oldBacking}) {
+        if (*b != nullptr) {
+            wl_buffer_destroy(*b);
+            *b = nullptr;
+        }
+    }
+    if (subsurface != nullptr) {
+        wl_subsurface_destroy(subsurface);
+        subsurface = nullptr;
+    }
+    if (pictureSurface != nullptr) {
+        wl_surface_destroy(pictureSurface);
+        pictureSurface = nullptr;
+    }
+    if (shm != nullptr) {
+        wl_shm_destroy(shm);
+        shm = nullptr;
+    }
+    if (subcompositor != nullptr) {
+        wl_subcompositor_destroy(subcompositor);
+        subcompositor = nullptr;
+    }
+    if (compositor != nullptr) {
+        wl_compositor_destroy(compositor);
+        compositor = nullptr;
+    }
+    if (registry != nullptr) {
+        wl_registry_destroy(registry);
+        registry = nullptr;
+    }
+    if (display != nullptr) {
+        wl_display_flush(display);
+    }
+    if (queue != nullptr) {
+        wl_event_queue_destroy(queue);
+        queue = nullptr;
+    }
+    display = nullptr;
+    windowSurface = nullptr;
+    shownWindow = nullptr;
+    bufferW = 0;
+    bufferH = 0;
+    unsent.clear();
+    unsentAll = true;
+    backingToAttach = true;
+}
+
+} // namespace
+
+bool waylandImageOpen(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || pictureSurface != nullptr ||
+        SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
+        info.info.wl.display == nullptr || info.info.wl.surface == nullptr) {
+        return false;
+    }
+    shownWindow = window;
+    display = info.info.wl.display;
+    windowSurface = info.info.wl.surface;
+    // Our globals are asked for on a queue of our own, so that the round trip dispatches none
+    // of SDL's events and SDL's event pump none of ours.
+    queue = wl_display_create_queue(display);
+    auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    if (queue == nullptr || wrapped == nullptr) {
+        if (wrapped != nullptr) {
+            wl_proxy_wrapper_destroy(wrapped);
+        }
+        closeEverything();
+        return false;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+    registry = wl_display_get_registry(wrapped);
+    wl_proxy_wrapper_destroy(wrapped);
+    wl_registry_add_listener(registry, &registryListener, nullptr);
+    if (wl_display_roundtrip_queue(display, queue) < 0 || compositor == nullptr ||
+        subcompositor == nullptr || shm == nullptr) {
+        closeEverything();
+        return false;
+    }
+    pictureSurface = wl_compositor_create_surface(compositor);
+    subsurface = wl_subcompositor_get_subsurface(subcompositor, pictureSurface, windowSurface);
+    // Our updates show as they come, not when SDL next commits its own surface.
+    wl_subsurface_set_desync(subsurface);
+    wl_region* none = wl_compositor_create_region(compositor);
+    wl_surface_set_input_region(pictureSurface, none);
+    wl_region_destroy(none);
+    counting = std::getenv("PELLOID_TRACE_FRAMES") != nullptr;
+    unsentAll = true;
+    backingToAttach = true;
+    return true;
+}
+
+void waylandImageClose() {
+    closeEverything();
+}
+
+bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count, bool all) {
+    if (pictureSurface == nullptr || image == nullptr || image->format->BytesPerPixel != 4 ||
+        image->w <= 0 || image->h <= 0 || image->w > LARGEST_SIDE || image->h > LARGEST_SIDE) {
+        return false;
+    }
+    wl_display_dispatch_queue_pending(display, queue);
+    sweepRetired();
+    if (image->w != bufferW || image->h != bufferH) {
+        resize(image->w, image->h);
+        all = true;
+    }
+    noteChanges(rects, count, all);
+    // A hidden window has no role for a buffer to go with: SDL takes every buffer away when it
+    // hides the window, and the changes wait until it is shown.
+    if ((!unsentAll && unsent.empty()) || backing == nullptr ||
+        (SDL_GetWindowFlags(shownWindow) & SDL_WINDOW_HIDDEN) != 0) {
+        return false;
+    }
+    Buffer* b = freeBufferToFill();
+    if (b == nullptr) {
+        return false;
+    }
+    bringUpToDate(*b, image);
+    wl_surface_attach(pictureSurface, b->handle, 0, 0);
+    if (unsentAll) {
+        damage(pictureSurface, SDL_Rect{0, 0, bufferW, bufferH});
+    } else {
+        for (const SDL_Rect& r : unsent) {
+            damage(pictureSurface, r);
+        }
+    }
+    if (counting) {
+        wl_callback_add_listener(wl_surface_frame(pictureSurface), &shownListener, nullptr);
+    }
+    wl_surface_commit(pictureSurface);
+    b->busy = true;
+    unsent.clear();
+    unsentAll = false;
+    if (backingToAttach) {
+        attachBacking();
+    }
+    wl_display_flush(display);
+    return true;
+}
+
+bool waylandImagePending() {
+    return pictureSurface != nullptr && (unsentAll || !unsent.empty());
+}
+
+long waylandFramesShown() {
+    return counting ? shownRepaints : -1;
+}
+
+#else
+
+bool waylandImageOpen(SDL_Window*) {
+    return false;
+}
+
+void waylandImageClose() {}
+
+bool waylandImageShow(const SDL_Surface*, const SDL_Rect*, int, bool) {
+    return false;
+}
+
+bool waylandImagePending() {
+    return false;
+}
+
+long waylandFramesShown() {
+    return -1;
+}
+
+#endif
