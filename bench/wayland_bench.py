@@ -17,9 +17,11 @@ SDL's dummy audio driver, in these set-ups:
 and measures the processor time of every thread of the game (/proc/PID/task/*/schedstat) over
 a fixed window in the menu, in play (a hand clicking every 1.5 s and sweeping the mouse) and on
 a still screen (the board editor, nothing moving), the display side's beside it (the X server;
-on Wayland Weston and the X server it draws into), the frames per second the game handed over
-in play (PELLOID_TRACE_FRAMES; on Wayland the compositor's repaints that showed a new picture,
-counted by frame callbacks) and the resident memory (VmRSS) in play.
+on Wayland Weston and the X server it draws into), the frames per second in play
+(PELLOID_TRACE_FRAMES: on Wayland the compositor's repaints that showed a new picture of the
+game's, counted by frame callbacks; on X11 the display's refresh periods in which the game
+handed one over; the game's own pace is a frame every 17 ms, 58.8 a second) and the resident
+memory (VmRSS) in play.
 Usage: bench/wayland_bench.py --pelloid build/release/pelloid [--size 1920x1080] [--seconds 10]
        [--repeat 2]
 """
@@ -210,8 +212,16 @@ def main():
         run = os.path.join(work, "run")
         os.makedirs(run, mode=0o700)
         socket = "pelloid-bench-%d" % os.getpid()
+        # Weston's x11 backend reports each repaint done 10 ms after it and plans the next one
+        # its repaint window (7 ms) before the refresh after that, so a nested Weston shows at
+        # most one frame every 19.6 ms (51 a second; weston-presentation-shm says so) whatever
+        # the client does. A 15 ms window lets it follow a client at 60 frames a second.
+        config = os.path.join(work, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nrepaint-window=15\n")
         weston = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket,
+            ["weston", "--config=" + config, "--backend=x11-backend.so", "--use-pixman",
+             "--socket=" + socket,
              "--width=%d" % args.width, "--height=%d" % args.height, "--idle-time=0"],
             env=dict(os.environ, DISPLAY=host_display, XDG_RUNTIME_DIR=run),
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "weston.log"), "w"))

@@ -299,7 +299,7 @@ void sdl_display::showOnCpu() {
         // Changes the compositor had no free buffer for go now.
         if (sink == Sink::Wayland && waylandImagePending() &&
             waylandImageShow(windowSurface, nullptr, 0, false)) {
-            ++framesSent;
+            noteFrameSent();
         }
         return;
     }
@@ -347,5 +347,5 @@ void sdl_display::showOnCpu() {
         SDL_UpdateWindowSurfaceRects(sdlWindow, windowRects.data(),
                                      static_cast<int>(windowRects.size()));
     }
-    ++framesSent;
+    noteFrameSent();
 }

@@ -17,13 +17,17 @@
 namespace sdl_display {
 
 Path path = Path::None;
-std::uint64_t framesSent = 0;
 
 } // namespace sdl_display
 
 using namespace sdl_display;
 
 namespace {
+
+// Refresh periods of the display in which a changed picture went to the window system: what a
+// display showing every update at its next refresh would show, however many updates a period got.
+std::uint64_t framesSent = 0;
+std::uint64_t lastSentPeriod = 0;
 
 // PELLOID_TRACE_START=1 prints, on stderr, the monotonic clock at the first presentation and at
 // the first one that shows a colour other than black, so a benchmark can time the start.
@@ -52,8 +56,8 @@ void traceStart() {
     }
 }
 
-// PELLOID_TRACE_FRAMES=1 prints, on stderr, at most once a second: the monotonic clock, how many
-// presentations have handed a changed picture to the window system and, on Wayland, how many of
+// PELLOID_TRACE_FRAMES=1 prints, on stderr, at most once a second: the monotonic clock, in how
+// many refresh periods a changed picture went to the window system and, on Wayland, how many of
 // the compositor's repaints showed one (-1 elsewhere), so a benchmark can count the frames shown
 // over the time it measures.
 void traceFrames() {
@@ -89,6 +93,14 @@ void showChanges() {
 }
 
 } // namespace
+
+void sdl_display::noteFrameSent() {
+    const std::uint64_t period = sdlMonotonicUs() / sdlRefreshPeriodUs();
+    if (period != lastSentPeriod) {
+        lastSentPeriod = period;
+        ++framesSent;
+    }
+}
 
 SDL_Rect sdlPictureRect() {
     if (path == Path::Cpu && laidOut) {

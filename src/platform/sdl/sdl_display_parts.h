@@ -32,8 +32,9 @@ extern bool redrawAll;
 extern std::vector<SDL_Rect> runs;
 // The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
 extern SDL_Surface* converted;
-// How many presentations have handed a changed picture to the window system (either path).
-extern std::uint64_t framesSent;
+// A presentation handed a changed picture to the window system (either path): counted once
+// per refresh period of the display, for PELLOID_TRACE_FRAMES (sdl_display.cpp).
+void noteFrameSent();
 
 void markAllTiles();
 std::uint8_t* pictureRow(int y);

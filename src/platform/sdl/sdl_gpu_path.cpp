@@ -157,7 +157,7 @@ void showOnGpu() {
     const std::uint64_t now = sdlMonotonicUs();
     setVsync(now - lastBlankWaitUs < VSYNC_USE_WINDOW_US);
     SDL_RenderPresent(renderer);
-    ++framesSent;
+    noteFrameSent();
     if (vsyncOn) {
         presentedSinceBlank = true;
         lastBlankUs = sdlMonotonicUs();

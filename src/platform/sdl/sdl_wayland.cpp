@@ -11,10 +11,14 @@
 // window is mapped and takes the pointer; the opaque sub-surface hides it and the compositor
 // never reads it.
 //
-// A buffer the compositor still holds is never written. Each buffer remembers the rectangles
-// that changed since it was last sent and takes them from the window image before it goes
-// again; a third buffer is made when both are held, and changes wait when all three are.
+// A buffer the compositor still holds is never written. Each buffer remembers what changed since
+// it was last sent and takes it from the window image before it goes again; a third buffer is
+// made when both are held, and changes wait when all three are. What changed is kept as cells of
+// 32x32 pixels: a frame's many small rectangles (a colour turning all over the picture changes
+// hundreds of tiles) become a few runs of cells to copy and to name as damage.
 #include "platform/sdl/sdl_wayland.h"
+
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL_syswm.h>
 
@@ -37,21 +41,26 @@
 namespace {
 
 constexpr int MOST_BUFFERS = 3;
-// Beyond this many rectangles a buffer is brought up to date whole: cheaper than the walk.
-constexpr std::size_t MOST_STALE_RECTS = 256;
+constexpr int CELL = 32;
 // How long a presentation waits for the compositor to let go of a buffer.
 constexpr std::uint64_t WAIT_FOR_RELEASE_MS = 17;
 // No window is this large; a larger size is a mistake, not a buffer to make.
 constexpr int LARGEST_SIDE = 16384;
+
+// Which cells of the window image changed; every one when `all`.
+struct Cells {
+    std::vector<std::uint8_t> marked;
+    bool all = true;
+    bool any = true;
+};
 
 struct Buffer {
     wl_buffer* handle = nullptr;
     std::uint8_t* pixels = nullptr;
     std::size_t bytes = 0;
     int stride = 0;
-    bool busy = false;      // attached, and not yet released by the compositor
-    bool wholeStale = true; // never filled, or too much changed since it was last sent
-    std::vector<SDL_Rect> stale;
+    bool busy = false; // attached, and not yet released by the compositor
+    Cells stale;       // changed in the image since this buffer was last sent
 };
 
 SDL_Window* shownWindow = nullptr;
@@ -73,16 +82,17 @@ bool backingToAttach = true;
 
 int bufferW = 0;
 int bufferH = 0;
+int cellsX = 0;
+int cellsY = 0;
 std::vector<std::unique_ptr<Buffer>> buffers;
 std::vector<std::unique_ptr<Buffer>> retired; // of an older size, still held by the compositor
 
-std::vector<SDL_Rect> unsent;
-bool unsentAll = true;
+Cells unsent;
 
 bool counting = false;
 long shownRepaints = 0;
 bool anyShown = false;
-std::uint32_t lastShownMs = 0;
+std::uint64_t lastShownPeriod = 0;
 
 void onGlobal(void*, wl_registry* from, std::uint32_t name, const char* interface,
               std::uint32_t version) {
@@ -110,13 +120,15 @@ void onRelease(void* data, wl_buffer*) {
 
 const wl_buffer_listener releaseListener{onRelease};
 
-// Updates shown by one repaint carry the same time: they count once.
+// Updates shown by one repaint carry the same time, and a nested compositor may repaint more
+// often than the display refreshes: one count per refresh period that showed something new.
 void onShown(void*, wl_callback* callback, std::uint32_t ms) {
-    if (!anyShown || ms != lastShownMs) {
+    const std::uint64_t period = std::uint64_t{ms} * 1000u / sdlRefreshPeriodUs();
+    if (!anyShown || period != lastShownPeriod) {
         ++shownRepaints;
     }
     anyShown = true;
-    lastShownMs = ms;
+    lastShownPeriod = period;
     wl_callback_destroy(callback);
 }
 
@@ -184,6 +196,8 @@ void resize(int w, int h) {
     buffers.clear();
     bufferW = w;
     bufferH = h;
+    cellsX = (w + CELL - 1) / CELL;
+    cellsY = (h + CELL - 1) / CELL;
     std::size_t bytes = 0;
     if (oldBacking != nullptr) {
         wl_buffer_destroy(oldBacking);
@@ -277,30 +291,73 @@ void copyRect(Buffer& to, const SDL_Surface* image, const SDL_Rect& r) {
     }
 }
 
+void markAll(Cells& cells) {
+    cells.all = true;
+    cells.any = true;
+}
+
+void clear(Cells& cells) {
+    cells.marked.assign(static_cast<std::size_t>(cellsX) * static_cast<std::size_t>(cellsY), 0);
+    cells.all = false;
+    cells.any = false;
+}
+
+void mark(Cells& cells, const SDL_Rect& r) {
+    if (cells.all) {
+        return;
+    }
+    for (int cy = r.y / CELL; cy <= (r.y + r.h - 1) / CELL; ++cy) {
+        std::uint8_t* row = cells.marked.data() + static_cast<std::size_t>(cy) * cellsX;
+        std::memset(row + r.x / CELL, 1,
+                    static_cast<std::size_t>((r.x + r.w - 1) / CELL - r.x / CELL + 1));
+    }
+    cells.any = true;
+}
+
+void add(Cells& to, const Cells& from) {
+    if (to.all || !from.any) {
+        return;
+    }
+    if (from.all) {
+        markAll(to);
+        return;
+    }
+    for (std::size_t i = 0; i < to.marked.size(); ++i) {
+        to.marked[i] |= from.marked[i];
+    }
+    to.any = true;
+}
+
+// Each run of cells marked in `a` or `b` along a row of cells, as a rectangle of the image.
+template <typename Use> void forEachRun(const Cells& a, const Cells& b, Use use) {
+    if (a.all || b.all) {
+        use(SDL_Rect{0, 0, bufferW, bufferH});
+        return;
+    }
+    for (int cy = 0; cy < cellsY; ++cy) {
+        const std::size_t row = static_cast<std::size_t>(cy) * cellsX;
+        for (int cx = 0; cx < cellsX;) {
+            if ((a.marked[row + cx] | b.marked[row + cx]) == 0) {
+                ++cx;
+                continue;
+            }
+            const int first = cx;
+            while (cx < cellsX && (a.marked[row + cx] | b.marked[row + cx]) != 0) {
+                ++cx;
+            }
+            use(clipped(SDL_Rect{first * CELL, cy * CELL, (cx - first) * CELL, CELL}));
+        }
+    }
+}
+
 // The buffer takes every change of the image since it was last sent, and the new ones; the
 // other buffers note the new ones.
 void bringUpToDate(Buffer& b, const SDL_Surface* image) {
-    if (b.wholeStale || unsentAll) {
-        copyRect(b, image, SDL_Rect{0, 0, bufferW, bufferH});
-    } else {
-        for (const SDL_Rect& r : b.stale) {
-            copyRect(b, image, r);
-        }
-        for (const SDL_Rect& r : unsent) {
-            copyRect(b, image, r);
-        }
-    }
-    b.wholeStale = false;
-    b.stale.clear();
+    forEachRun(b.stale, unsent, [&](const SDL_Rect& r) { copyRect(b, image, r); });
+    clear(b.stale);
     for (auto& other : buffers) {
-        if (other.get() == &b || other->wholeStale) {
-            continue;
-        }
-        if (unsentAll || other->stale.size() + unsent.size() > MOST_STALE_RECTS) {
-            other->wholeStale = true;
-            other->stale.clear();
-        } else {
-            other->stale.insert(other->stale.end(), unsent.begin(), unsent.end());
+        if (other.get() != &b) {
+            add(other->stale, unsent);
         }
     }
 }
@@ -328,22 +385,14 @@ void attachBacking() {
 
 void noteChanges(const SDL_Rect* rects, int count, bool all) {
     if (all) {
-        unsentAll = true;
+        markAll(unsent);
         backingToAttach = true;
-    }
-    if (unsentAll) {
-        unsent.clear();
-        return;
     }
     for (int i = 0; i < count; ++i) {
         const SDL_Rect r = clipped(rects[i]);
         if (r.w > 0) {
-            unsent.push_back(r);
+            mark(unsent, r);
         }
-    }
-    if (unsent.size() > MOST_STALE_RECTS) {
-        unsentAll = true;
-        unsent.clear();
     }
 }
 
@@ -398,8 +447,7 @@ void closeEverything() {
     shownWindow = nullptr;
     bufferW = 0;
     bufferH = 0;
-    unsent.clear();
-    unsentAll = true;
+    markAll(unsent);
     backingToAttach = true;
 }
 
@@ -444,7 +492,7 @@ bool waylandImageOpen(SDL_Window* window) {
     wl_surface_set_input_region(pictureSurface, none);
     wl_region_destroy(none);
     counting = std::getenv("PELLOID_TRACE_FRAMES") != nullptr;
-    unsentAll = true;
+    markAll(unsent);
     backingToAttach = true;
     return true;
 }
@@ -467,7 +515,7 @@ bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count
     noteChanges(rects, count, all);
     // A hidden window has no role for a buffer to go with: SDL takes every buffer away when it
     // hides the window, and the changes wait until it is shown.
-    if ((!unsentAll && unsent.empty()) || backing == nullptr ||
+    if (!unsent.any || backing == nullptr ||
         (SDL_GetWindowFlags(shownWindow) & SDL_WINDOW_HIDDEN) != 0) {
         return false;
     }
@@ -477,20 +525,13 @@ bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count
     }
     bringUpToDate(*b, image);
     wl_surface_attach(pictureSurface, b->handle, 0, 0);
-    if (unsentAll) {
-        damage(pictureSurface, SDL_Rect{0, 0, bufferW, bufferH});
-    } else {
-        for (const SDL_Rect& r : unsent) {
-            damage(pictureSurface, r);
-        }
-    }
+    forEachRun(unsent, unsent, [](const SDL_Rect& r) { damage(pictureSurface, r); });
     if (counting) {
         wl_callback_add_listener(wl_surface_frame(pictureSurface), &shownListener, nullptr);
     }
     wl_surface_commit(pictureSurface);
     b->busy = true;
-    unsent.clear();
-    unsentAll = false;
+    clear(unsent);
     if (backingToAttach) {
         attachBacking();
     }
@@ -499,7 +540,7 @@ bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count
 }
 
 bool waylandImagePending() {
-    return pictureSurface != nullptr && (unsentAll || !unsent.empty());
+    return pictureSurface != nullptr && unsent.any;
 }
 
 long waylandFramesShown() {

@@ -21,7 +21,7 @@ bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count
 // Changes that are waiting for a free buffer.
 bool waylandImagePending();
 
-// How many of the compositor's repaints showed a new picture of ours, counted while
-// PELLOID_TRACE_FRAMES is set (a frame callback with each update; updates shown by one
-// repaint count once); -1 when nothing is counted.
+// In how many refresh periods the compositor's repaints showed a new picture of ours, counted
+// while PELLOID_TRACE_FRAMES is set (a frame callback with each update); -1 when nothing is
+// counted.
 long waylandFramesShown();
