@@ -257,6 +257,20 @@ void sendThroughTexture() {
     SDL_RenderPresent(imageRenderer);
 }
 
+void sendToWayland() {
+    if (waylandImageSend(windowSurface)) {
+        noteFrameSent();
+    }
+}
+
+// Changes noted for Wayland go at the game's next wait, unless they have already waited a whole
+// refresh period (a loop that does not wait, a frame that overran its time).
+void sendOverdueToWayland() {
+    if (sink == Sink::Wayland && waylandImageWaitingUs() >= sdlRefreshPeriodUs()) {
+        sendToWayland();
+    }
+}
+
 } // namespace
 
 bool sdl_display::openOwnWindowImage() {
@@ -287,6 +301,12 @@ void sdl_display::closeOwnWindowImage() {
     sink = Sink::WindowSurface;
 }
 
+void sdl_display::sendWaitingOnCpu() {
+    if (sink == Sink::Wayland && waylandImageWaitingUs() > 0) {
+        sendToWayland();
+    }
+}
+
 void sdl_display::showOnCpu() {
     if (!layOutWindowSurface()) {
         return;
@@ -296,11 +316,7 @@ void sdl_display::showOnCpu() {
         collectRuns();
     }
     if (runs.empty()) {
-        // Changes the compositor had no free buffer for go now.
-        if (sink == Sink::Wayland && waylandImagePending() &&
-            waylandImageShow(windowSurface, nullptr, 0, false)) {
-            noteFrameSent();
-        }
+        sendOverdueToWayland();
         return;
     }
     for (const SDL_Rect& run : runs) {
@@ -335,11 +351,12 @@ void sdl_display::showOnCpu() {
         SDL_UnlockSurface(windowSurface);
     }
     if (sink == Sink::Wayland) {
-        if (!waylandImageShow(windowSurface, windowRects.data(),
-                              static_cast<int>(windowRects.size()), redrawAll)) {
-            return;
-        }
-    } else if (sink == Sink::Texture) {
+        waylandImageNote(windowSurface, windowRects.data(), static_cast<int>(windowRects.size()),
+                         redrawAll);
+        sendOverdueToWayland();
+        return;
+    }
+    if (sink == Sink::Texture) {
         sendThroughTexture();
     } else if (redrawAll) {
         SDL_UpdateWindowSurface(sdlWindow);

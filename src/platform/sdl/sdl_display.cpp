@@ -128,8 +128,8 @@ void sdlDisplayInvalidate() {
 }
 
 void sdlDisplayFlush() {
-    if (picture != nullptr && path != Path::None) {
-        showChanges();
+    if (picture != nullptr && path == Path::Cpu) {
+        sendWaitingOnCpu();
     }
 }
 

@@ -61,6 +61,8 @@ extern SDL_Surface* windowSurface;
 extern PictureLayout layout;
 extern bool laidOut;
 void showOnCpu();
+// What the CPU path noted but has not handed over yet goes now: the game is about to wait.
+void sendWaitingOnCpu();
 // Wayland and the console: our own window-sized image instead of SDL's window surface, handed
 // to the compositor in shared memory (Wayland) or shown through a texture (the console).
 bool openOwnWindowImage();

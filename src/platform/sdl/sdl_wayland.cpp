@@ -9,12 +9,13 @@
 // damaged whenever one arrives, so every update attached there would be repainted whole. SDL's
 // surface gets a black buffer of the window's size once (after each show or resize) so the
 // window is mapped and takes the pointer; the opaque sub-surface hides it and the compositor
-// never reads it.
+// never reads it. (SDL 2.26 still makes every Wayland window an EGL one, so Mesa and LLVM are
+// loaded and hold their memory; nothing is ever drawn through them.)
 //
 // A buffer the compositor still holds is never written. Each buffer remembers what changed since
 // it was last sent and takes it from the window image before it goes again; a third buffer is
 // made when both are held, and changes wait when all three are. What changed is kept as cells of
-// 32x32 pixels: a frame's many small rectangles (a colour turning all over the picture changes
+// 16x16 pixels: a frame's many small rectangles (a colour turning all over the picture changes
 // hundreds of tiles) become a few runs of cells to copy and to name as damage.
 #include "platform/sdl/sdl_wayland.h"
 
@@ -41,7 +42,7 @@
 namespace {
 
 constexpr int MOST_BUFFERS = 3;
-constexpr int CELL = 32;
+constexpr int CELL = 16;
 // How long a presentation waits for the compositor to let go of a buffer.
 constexpr std::uint64_t WAIT_FOR_RELEASE_MS = 17;
 // No window is this large; a larger size is a mistake, not a buffer to make.
@@ -59,8 +60,9 @@ struct Buffer {
     std::uint8_t* pixels = nullptr;
     std::size_t bytes = 0;
     int stride = 0;
-    bool busy = false; // attached, and not yet released by the compositor
-    Cells stale;       // changed in the image since this buffer was last sent
+    bool busy = false;      // attached, and not yet released by the compositor
+    std::uint64_t sent = 0; // when it was last sent, in commits
+    Cells stale;            // changed in the image since this buffer was last sent
 };
 
 SDL_Window* shownWindow = nullptr;
@@ -82,12 +84,14 @@ bool backingToAttach = true;
 
 int bufferW = 0;
 int bufferH = 0;
+std::uint64_t commits = 0;
 int cellsX = 0;
 int cellsY = 0;
 std::vector<std::unique_ptr<Buffer>> buffers;
 std::vector<std::unique_ptr<Buffer>> retired; // of an older size, still held by the compositor
 
 Cells unsent;
+std::uint64_t unsentSinceUs = 0; // when the oldest change not yet sent was noted
 
 bool counting = false;
 long shownRepaints = 0;
@@ -211,13 +215,15 @@ void resize(int w, int h) {
     wl_region_destroy(opaque);
 }
 
+// Of the buffers the compositor has let go of, the one sent last: it has the least to catch up.
 Buffer* releasedBuffer() {
+    Buffer* best = nullptr;
     for (auto& b : buffers) {
-        if (!b->busy) {
-            return b.get();
+        if (!b->busy && (best == nullptr || b->sent > best->sent)) {
+            best = b.get();
         }
     }
-    return nullptr;
+    return best;
 }
 
 // The compositor's releases reach us when SDL's event pump reads the connection, which the game
@@ -396,6 +402,11 @@ void noteChanges(const SDL_Rect* rects, int count, bool all) {
     }
 }
 
+bool usable(const SDL_Surface* image) {
+    return pictureSurface != nullptr && image != nullptr && image->format->BytesPerPixel == 4 &&
+           image->w > 0 && image->h > 0 && image->w <= LARGEST_SIDE && image->h <= LARGEST_SIDE;
+}
+
 void closeEverything() {
     for (auto& b : buffers) {
         freeBuffer(*b);
@@ -501,24 +512,29 @@ void waylandImageClose() {
     closeEverything();
 }
 
-bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count, bool all) {
-    if (pictureSurface == nullptr || image == nullptr || image->format->BytesPerPixel != 4 ||
-        image->w <= 0 || image->h <= 0 || image->w > LARGEST_SIDE || image->h > LARGEST_SIDE) {
-        return false;
+void waylandImageNote(const SDL_Surface* image, const SDL_Rect* rects, int count, bool all) {
+    if (!usable(image)) {
+        return;
     }
-    wl_display_dispatch_queue_pending(display, queue);
-    sweepRetired();
     if (image->w != bufferW || image->h != bufferH) {
         resize(image->w, image->h);
         all = true;
     }
+    if (!unsent.any) {
+        unsentSinceUs = sdlMonotonicUs();
+    }
     noteChanges(rects, count, all);
+}
+
+bool waylandImageSend(const SDL_Surface* image) {
     // A hidden window has no role for a buffer to go with: SDL takes every buffer away when it
     // hides the window, and the changes wait until it is shown.
-    if (!unsent.any || backing == nullptr ||
-        (SDL_GetWindowFlags(shownWindow) & SDL_WINDOW_HIDDEN) != 0) {
+    if (!usable(image) || !unsent.any || image->w != bufferW || image->h != bufferH ||
+        backing == nullptr || (SDL_GetWindowFlags(shownWindow) & SDL_WINDOW_HIDDEN) != 0) {
         return false;
     }
+    wl_display_dispatch_queue_pending(display, queue);
+    sweepRetired();
     Buffer* b = freeBufferToFill();
     if (b == nullptr) {
         return false;
@@ -531,6 +547,7 @@ bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count
     }
     wl_surface_commit(pictureSurface);
     b->busy = true;
+    b->sent = ++commits;
     clear(unsent);
     if (backingToAttach) {
         attachBacking();
@@ -539,8 +556,8 @@ bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count
     return true;
 }
 
-bool waylandImagePending() {
-    return pictureSurface != nullptr && unsent.any;
+std::uint64_t waylandImageWaitingUs() {
+    return pictureSurface != nullptr && unsent.any ? sdlMonotonicUs() - unsentSinceUs : 0;
 }
 
 long waylandFramesShown() {
@@ -555,12 +572,14 @@ bool waylandImageOpen(SDL_Window*) {
 
 void waylandImageClose() {}
 
-bool waylandImageShow(const SDL_Surface*, const SDL_Rect*, int, bool) {
+void waylandImageNote(const SDL_Surface*, const SDL_Rect*, int, bool) {}
+
+bool waylandImageSend(const SDL_Surface*) {
     return false;
 }
 
-bool waylandImagePending() {
-    return false;
+std::uint64_t waylandImageWaitingUs() {
+    return 0;
 }
 
 long waylandFramesShown() {

@@ -6,20 +6,24 @@
 #pragma once
 
 #include <SDL.h>
+#include <cstdint>
 
 // Opens the sub-surface on the window; false, with nothing left behind, where the window is
 // not a Wayland one or the compositor lacks what it needs.
 bool waylandImageOpen(SDL_Window* window);
 void waylandImageClose();
 
-// Hands the changed rectangles of the window-sized image (32-bit XRGB, the window's size) to
-// the compositor; everything when `all` (the window was shown, exposed or resized). Changes
-// that find no buffer the compositor has let go of wait for the next call, which may name no
-// rectangle at all. True when an update went to the compositor.
-bool waylandImageShow(const SDL_Surface* image, const SDL_Rect* rects, int count, bool all);
-
-// Changes that are waiting for a free buffer.
-bool waylandImagePending();
+// Notes the changed rectangles of the window-sized image (32-bit XRGB, the window's size);
+// everything when `all` (the window was shown, exposed or resized). Nothing goes yet: the game
+// presents twice a frame, the copy of its changed rectangles just after it woke and its colours
+// just before it sleeps again, and one update for both halves what each side copies.
+void waylandImageNote(const SDL_Surface* image, const SDL_Rect* rects, int count, bool all);
+// Hands what was noted to the compositor: when the game is about to wait, or when changes have
+// waited a whole refresh period. True when an update went; changes that find no buffer the
+// compositor has let go of wait for the next send.
+bool waylandImageSend(const SDL_Surface* image);
+// How long the oldest change not yet sent has waited, in microseconds; 0 when none waits.
+std::uint64_t waylandImageWaitingUs();
 
 // In how many refresh periods the compositor's repaints showed a new picture of ours, counted
 // while PELLOID_TRACE_FRAMES is set (a frame callback with each update); -1 when nothing is
