@@ -19,9 +19,8 @@ a fixed window in the menu, in play (a hand clicking every 1.5 s and sweeping th
 a still screen (the board editor, nothing moving), the display side's beside it (the X server;
 on Wayland Weston and the X server it draws into), the frames per second in play
 (PELLOID_TRACE_FRAMES: on Wayland the compositor's repaints that showed a new picture of the
-game's, counted by frame callbacks; on X11 the display's refresh periods in which the game
-handed one over; the game's own pace is a frame every 17 ms, 58.8 a second) and the resident
-memory (VmRSS) in play.
+game's, counted by frame callbacks; on X11 the game's frames that handed one over; the game's
+own pace is a frame every 17 ms, 58.8 a second) and the resident memory (VmRSS) in play.
 Usage: bench/wayland_bench.py --pelloid build/release/pelloid [--size 1920x1080] [--seconds 10]
        [--repeat 2]
 """
@@ -84,13 +83,14 @@ def frame_counts(log):
 
 def frame_rate(log, t0_ns, t1_ns):
     """Frames per second over the window from the trace lines inside it: those the compositor
-    showed where it counts them (Wayland), otherwise those the game handed over."""
+    showed where it counts them (Wayland), otherwise those the game handed over; and those the
+    game handed over."""
     inside = [c for c in frame_counts(log) if t0_ns // 1000 <= c[0] <= t1_ns // 1000]
     if len(inside) < 2:
-        return 0.0
+        return 0.0, 0.0
     (a, sent_a, shown_a), (b, sent_b, shown_b) = inside[0], inside[-1]
-    frames = shown_b - shown_a if shown_a >= 0 else sent_b - sent_a
-    return frames * 1e6 / (b - a)
+    sent = (sent_b - sent_a) * 1e6 / (b - a)
+    return ((shown_b - shown_a) * 1e6 / (b - a) if shown_a >= 0 else sent), sent
 
 
 def measure(pid, seconds, display=None, servers=(), log=None):
@@ -110,11 +110,12 @@ def measure(pid, seconds, display=None, servers=(), log=None):
     if player is not None:
         player.join()
     return (100.0 * (c1 - c0) / (t1 - t0), 100.0 * (s1 - s0) / (t1 - t0),
-            frame_rate(log, t0, t1) if log else 0.0)
+            frame_rate(log, t0, t1) if log else (0.0, 0.0))
 
 
 def shot(args, display, name):
     if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
         subprocess.run(["import", "-window", "root", os.path.join(args.shots, name + ".png")],
                        env=dict(os.environ, DISPLAY=display), check=False)
 
@@ -140,7 +141,8 @@ def run_game(args, work, setup, env, input_display, servers):
         figures["menu"], figures["menu server"], _ = measure(game.pid, args.seconds,
                                                              servers=servers)
         if args.menu_only:
-            figures.update(play=0.0, still=0.0, fps=0.0, rss=memory_kb(game.pid)[0] / 1024.0)
+            figures.update(play=0.0, still=0.0, fps=(0.0, 0.0),
+                           rss=memory_kb(game.pid)[0] / 1024.0)
             figures.update({"play server": 0.0, "still server": 0.0})
             return figures
         xdotool(input_display, "click", "1")  # into a game (the menu fades out first)
@@ -179,7 +181,7 @@ def summarise(size, results):
         play = sum(f["play"] for f in runs) / len(runs)
         print("%s %-16s play %5.2f %% (%.1f times x11's %.2f %%), slowest %4.1f frames/s" %
               (size, setup, play, play / x11_play if x11_play else 0.0, x11_play,
-               min(f["fps"] for f in runs)), flush=True)
+               min(f["fps"][0] for f in runs)), flush=True)
 
 
 def main():
@@ -261,12 +263,12 @@ def main():
                     f = run_game(args, work, setup, env, input_display, servers)
                 f["load"] = load
                 results.setdefault(setup, []).append(f)
-                print("%s %-16s run %d: menu %5.2f %%  play %5.2f %% at %4.1f frames/s  still "
-                      "%5.2f %%  RSS in play %5.1f MB; display side: menu %5.2f %%  play %5.2f %%  "
-                      "still %5.2f %%  (load average %.1f)" %
-                      (args.size, setup, r + 1, f["menu"], f["play"], f["fps"], f["still"],
-                       f["rss"], f["menu server"], f["play server"], f["still server"], load),
-                      flush=True)
+                print("%s %-16s run %d: menu %5.2f %%  play %5.2f %% at %4.1f frames/s shown "
+                      "(%4.1f sent)  still %5.2f %%  RSS in play %5.1f MB; display side: menu "
+                      "%5.2f %%  play %5.2f %%  still %5.2f %%  (load average %.1f)" %
+                      (args.size, setup, r + 1, f["menu"], f["play"], f["fps"][0], f["fps"][1],
+                       f["still"], f["rss"], f["menu server"], f["play server"],
+                       f["still server"], load), flush=True)
         summarise(args.size, results)
         return 0
     finally:

@@ -24,10 +24,10 @@ using namespace sdl_display;
 
 namespace {
 
-// Refresh periods of the display in which a changed picture went to the window system: what a
-// display showing every update at its next refresh would show, however many updates a period got.
+// Frames that handed a changed picture to the window system: the waits of the program (one a
+// frame) that had at least one update before them, however many updates a frame made.
 std::uint64_t framesSent = 0;
-std::uint64_t lastSentPeriod = 0;
+bool sentSinceWait = false;
 
 // PELLOID_TRACE_START=1 prints, on stderr, the monotonic clock at the first presentation and at
 // the first one that shows a colour other than black, so a benchmark can time the start.
@@ -56,10 +56,10 @@ void traceStart() {
     }
 }
 
-// PELLOID_TRACE_FRAMES=1 prints, on stderr, at most once a second: the monotonic clock, in how
-// many refresh periods a changed picture went to the window system and, on Wayland, how many of
-// the compositor's repaints showed one (-1 elsewhere), so a benchmark can count the frames shown
-// over the time it measures.
+// PELLOID_TRACE_FRAMES=1 prints, on stderr, at most once a second: the monotonic clock, how many
+// frames handed a changed picture to the window system and, on Wayland, how many of the
+// compositor's repaints showed one (-1 elsewhere), so a benchmark can count the frames shown over
+// the time it measures.
 void traceFrames() {
     static const bool tracing = std::getenv("PELLOID_TRACE_FRAMES") != nullptr;
     static std::uint64_t lastUs = 0;
@@ -95,11 +95,7 @@ void showChanges() {
 } // namespace
 
 void sdl_display::noteFrameSent() {
-    const std::uint64_t period = sdlMonotonicUs() / sdlRefreshPeriodUs();
-    if (period != lastSentPeriod) {
-        lastSentPeriod = period;
-        ++framesSent;
-    }
+    sentSinceWait = true;
 }
 
 SDL_Rect sdlPictureRect() {
@@ -130,6 +126,10 @@ void sdlDisplayInvalidate() {
 void sdlDisplayFlush() {
     if (picture != nullptr && path == Path::Cpu) {
         sendWaitingOnCpu();
+    }
+    if (sentSinceWait) {
+        sentSinceWait = false;
+        ++framesSent;
     }
 }
 

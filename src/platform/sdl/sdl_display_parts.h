@@ -32,8 +32,8 @@ extern bool redrawAll;
 extern std::vector<SDL_Rect> runs;
 // The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
 extern SDL_Surface* converted;
-// A presentation handed a changed picture to the window system (either path): counted once
-// per refresh period of the display, for PELLOID_TRACE_FRAMES (sdl_display.cpp).
+// A presentation handed a changed picture to the window system (either path): the frame counts
+// once, at the program's next wait, for PELLOID_TRACE_FRAMES (sdl_display.cpp).
 void noteFrameSent();
 
 void markAllTiles();

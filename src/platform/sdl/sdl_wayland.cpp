@@ -96,7 +96,7 @@ std::uint64_t unsentSinceUs = 0; // when the oldest change not yet sent was note
 bool counting = false;
 long shownRepaints = 0;
 bool anyShown = false;
-std::uint64_t lastShownPeriod = 0;
+std::uint32_t lastShownMs = 0;
 
 void onGlobal(void*, wl_registry* from, std::uint32_t name, const char* interface,
               std::uint32_t version) {
@@ -124,15 +124,14 @@ void onRelease(void* data, wl_buffer*) {
 
 const wl_buffer_listener releaseListener{onRelease};
 
-// Updates shown by one repaint carry the same time, and a nested compositor may repaint more
-// often than the display refreshes: one count per refresh period that showed something new.
+// Updates shown by one repaint carry the same time: they count once. The game sends one update a
+// frame, so two of them counted once are a frame the compositor did not show.
 void onShown(void*, wl_callback* callback, std::uint32_t ms) {
-    const std::uint64_t period = std::uint64_t{ms} * 1000u / sdlRefreshPeriodUs();
-    if (!anyShown || period != lastShownPeriod) {
+    if (!anyShown || ms != lastShownMs) {
         ++shownRepaints;
     }
     anyShown = true;
-    lastShownPeriod = period;
+    lastShownMs = ms;
     wl_callback_destroy(callback);
 }
 

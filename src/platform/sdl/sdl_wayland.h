@@ -25,7 +25,6 @@ bool waylandImageSend(const SDL_Surface* image);
 // How long the oldest change not yet sent has waited, in microseconds; 0 when none waits.
 std::uint64_t waylandImageWaitingUs();
 
-// In how many refresh periods the compositor's repaints showed a new picture of ours, counted
-// while PELLOID_TRACE_FRAMES is set (a frame callback with each update); -1 when nothing is
-// counted.
+// How many of the compositor's repaints showed a new picture of ours, counted while
+// PELLOID_TRACE_FRAMES is set (a frame callback with each update); -1 when nothing is counted.
 long waylandFramesShown();
