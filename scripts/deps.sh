@@ -38,7 +38,7 @@ done
 # Compiling the game and writing its data set; the SoundFonts are only heard.
 compile=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libxi-dev libfluidsynth-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
+  libsdl2-dev libx11-dev libxi-dev libwayland-dev libfluidsynth-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
   libinih-dev
 )
 soundfonts=(timgm6mb-soundfont fluid-soundfont-gm)

@@ -17,7 +17,10 @@ twice its size, 1280x960, centred with black around it, every picture pixel a 2x
 smooth on 1366x768 with changed rectangles (--scaling smooth), where each screen pixel of the
 4:3 rectangle blends the picture pixels around its sample point
 ((X + 1/2) * 640 / W - 1/2, (Y + 1/2) * 480 / H - 1/2) by nearness in steps of 1/256, exactly
-as a filtering of the whole picture would, however little of it was presented anew.
+as a filtering of the whole picture would, however little of it was presented anew. One more
+run plays on native Wayland: Weston (pixman, no GPU) nested in a 1920x1080 Xvfb, its output the
+whole screen, where the game hands its picture to the compositor in shared memory; the screen
+must be the same as X11's of that size.
 
 Usage: pictures.py PELLOID RUNNER DATA WORK
 On a difference the actual and expected screens are kept in WORK as PNG files.
@@ -43,12 +46,13 @@ HOLDS = [40, 150, 205]
 # hardware (whole pages flipped), "rects" where it finds none (compatible mode: a window whose
 # changed rectangles alone are presented, so the tile cache takes parts of the picture). Each
 # path meets both.
-# Each run scales sharp (the game's own) but the last two, which ask for integer and smooth
+# Each run scales sharp (the game's own) but the two that ask for integer and smooth
 # scaling.
 SCREENS = [((1366, 768), "cpu", "flip"), ((1920, 1080), "cpu", "rects"),
            ((640, 480), "cpu", "rects"), ((1280, 960), "cpu", "flip"),
            ((640, 480), "gpu", "flip"), ((1280, 960), "gpu", "rects"),
-           ((1920, 1080), "cpu", "flip", "integer"), ((1366, 768), "cpu", "rects", "smooth")]
+           ((1920, 1080), "cpu", "flip", "integer"), ((1366, 768), "cpu", "rects", "smooth"),
+           ((1920, 1080), "wayland", "rects")]
 MODES = {"flip": "", "rects": "fail NoHardware\n"}
 TIMEOUT_S = 120
 SETTLE_S = 20  # how long a held picture may take to reach the screen
@@ -194,6 +198,13 @@ class Run(threading.Thread):
                    XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CONFIG_HOME=os.path.join(home, "config"), SDL_AUDIODRIVER="dummy",
                    PELLOID_PRESENTATION=self.path)
+        compositor = None
+        if self.path == "wayland":
+            # The game picks its path there itself: the processor's, without GL.
+            compositor = start_weston(self.display, self.screen, env["XDG_RUNTIME_DIR"])
+            env.update(WAYLAND_DISPLAY="pelloid-pictures", SDL_VIDEODRIVER="wayland")
+            for name in ("DISPLAY", "PELLOID_PRESENTATION"):
+                env.pop(name)
         # The sharp runs ask for nothing: sharp is what the game does unasked.
         scaling = ["--scaling", self.scaling] if self.scaling != "sharp" else []
         game = subprocess.Popen([pelloid, "--play", demo, "--hold", ",".join(map(str, HOLDS)),
@@ -209,7 +220,7 @@ class Run(threading.Thread):
                 if not line.startswith("pelloid: holding frame "):
                     continue
                 frame = int(line.split()[3])
-                if "(%s)" % self.path not in line:
+                if "(%s)" % ("cpu" if self.path == "wayland" else self.path) not in line:
                     self.failures.append("%dx%d: the game presented %s, not by the %s path" %
                                          (sw, sh, line.split()[-1], self.path))
                 expected = expected_screen(self.shots[self.mode][frame], sw, sh, self.scaling)
@@ -242,6 +253,9 @@ class Run(threading.Thread):
             if game.poll() is None:
                 game.kill()
             game.wait()
+            if compositor is not None:
+                compositor.terminate()
+                compositor.wait()
         held = self.log.count("pelloid: holding frame ")
         if held != len(HOLDS):
             self.failures.append("%dx%d %s: %d of %d frames were held" %
@@ -249,6 +263,25 @@ class Run(threading.Thread):
         if "matches the recording" not in self.log:
             self.failures.append("%dx%d %s: the replay did not match the recording" %
                                  (sw, sh, self.path))
+
+
+def start_weston(display, screen, runtime):
+    """Weston on the X server, its output the whole screen, listening in `runtime`."""
+    socket = os.path.join(runtime, "pelloid-pictures")
+    weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman",
+                               "--socket=pelloid-pictures", "--width=%d" % screen[0],
+                               "--height=%d" % screen[1], "--idle-time=0"],
+                              env=dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(600):
+        if os.path.exists(socket) or weston.poll() is not None:
+            break
+        time.sleep(0.1)
+    if not os.path.exists(socket):
+        weston.kill()
+        weston.wait()
+        raise RuntimeError("Weston did not start")
+    return weston
 
 
 def fresh_data_set(data, work):

@@ -21,13 +21,18 @@ SDL_Rect sdlPictureRect();
 // Display side (sdl_display.cpp): the window's size or mode changed, or it was exposed; the
 // next presentation redraws everything.
 void sdlDisplayInvalidate();
+// The program is about to wait (a sleep, a vertical blank, an idle loop, a held picture): what
+// the presentations since the last wait have not handed to the window system yet goes now (on
+// Wayland, one update for all of them; or what found no free buffer).
+void sdlDisplayFlush();
 // Alt+Enter: full screen on the desktop resolution <-> a resizable window.
 void sdlToggleFullScreen();
 // The window takes the visibility the program last asked for (it is applied late: see
 // sdl_window.cpp).
 void sdlApplyWindowState();
 // Every wait of the program (a sleep to a deadline, a vertical blank) notes itself here, so
-// the message loop can tell whether it paces itself.
+// the message loop can tell whether it paces itself; what the presentations before it have not
+// handed over yet goes first (sdlDisplayFlush).
 void sdlNoteWait();
 // The backend's clock: microseconds of the monotonic clock, and a sleep until a moment of it
 // (sdl_pacing.cpp).

@@ -4,13 +4,15 @@
 // is a whole multiple, otherwise each pixel one wider or not, spread evenly; or filtered,
 // sdl_smooth.h), and only those rectangles of the window are updated. Where the window system has
 // no image of its own for a window surface (Wayland, the console), SDL would back it with a
-// window-sized texture sent whole at every update; there the picture is scaled the same way into an
-// image of our own and only the changed rectangles of a window-sized texture are sent, which the
-// renderer then copies to the window unscaled (the software rasteriser's cheapest draw).
+// window-sized texture drawn whole at every update by the renderer (a software GL here); there
+// the picture is scaled the same way into an image of our own, whose changed rectangles go to
+// the compositor in shared memory on Wayland (sdl_wayland.h), or to a window-sized texture the
+// renderer copies to the window unscaled on the console (the software rasteriser's cheapest draw).
 #include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_parts.h"
 #include "platform/sdl/sdl_smooth.h"
+#include "platform/sdl/sdl_wayland.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,9 +39,11 @@ std::vector<SDL_Rect> windowRects;
 // Smooth scaling's filter, for the rectangle laid out.
 SmoothAxis smoothColumns;
 SmoothAxis smoothRows;
-// Wayland and the console: the window image is ours (windowSurface), shown through a texture of
-// the window's size.
-bool imageThroughTexture = false;
+// Where the window image goes: SDL's window surface (X11's shared-memory image, SDL's offscreen
+// and dummy drivers), or an image of our own (windowSurface) handed to the Wayland compositor
+// or shown through a texture of the window's size (the console).
+enum class Sink { WindowSurface, Wayland, Texture };
+Sink sink = Sink::WindowSurface;
 SDL_Renderer* imageRenderer = nullptr;
 SDL_Texture* windowTexture = nullptr;
 
@@ -50,12 +54,17 @@ void realWindowSize(int& w, int& h) {
     sdlX11WindowSize(sdlWindow, w, h);
 }
 
-// The window-sized image and texture of imageThroughTexture, made anew when the window's size
-// changed; null when none can be had.
+// Our own window-sized image (and the texture that shows it on the console), made anew when the
+// window's size changed; null when none can be had.
 SDL_Surface* ownWindowImage() {
     int w = 0;
     int h = 0;
-    if (SDL_GetRendererOutputSize(imageRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    if (sink == Sink::Wayland) {
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+    } else if (SDL_GetRendererOutputSize(imageRenderer, &w, &h) != 0) {
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0) {
         return nullptr;
     }
     if (windowSurface != nullptr && windowSurface->w == w && windowSurface->h == h) {
@@ -63,22 +72,25 @@ SDL_Surface* ownWindowImage() {
     }
     SDL_FreeSurface(windowSurface);
     windowSurface = nullptr;
-    if (windowTexture != nullptr) {
-        SDL_DestroyTexture(windowTexture);
+    if (sink == Sink::Texture) {
+        if (windowTexture != nullptr) {
+            SDL_DestroyTexture(windowTexture);
+        }
+        windowTexture = SDL_CreateTexture(imageRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (windowTexture == nullptr) {
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(windowTexture, SDL_ScaleModeNearest);
     }
-    windowTexture = SDL_CreateTexture(imageRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (windowTexture == nullptr) {
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(windowTexture, SDL_ScaleModeNearest);
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
 // The window surface and the picture's place in it; a new surface or a change of the window's
 // size clears it and everything is drawn again.
 bool layOutWindowSurface() {
-    SDL_Surface* ws = imageThroughTexture ? ownWindowImage() : SDL_GetWindowSurface(sdlWindow);
+    SDL_Surface* ws =
+        sink == Sink::WindowSurface ? SDL_GetWindowSurface(sdlWindow) : ownWindowImage();
     if (ws == nullptr) {
         return false;
     }
@@ -90,7 +102,7 @@ bool layOutWindowSurface() {
     surfaceH = ws->h;
     int w = ws->w;
     int h = ws->h;
-    if (!imageThroughTexture) {
+    if (sink == Sink::WindowSurface) {
         realWindowSize(w, h);
     }
     layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h), settingsInForce().scaling);
@@ -245,28 +257,53 @@ void sendThroughTexture() {
     SDL_RenderPresent(imageRenderer);
 }
 
-} // namespace
-
-bool sdl_display::openWindowImageTexture() {
-    // No vsync: without a GPU the game paces itself by its clock and the display's rate.
-    imageRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
-    imageThroughTexture = imageRenderer != nullptr;
-    return imageThroughTexture;
+void sendToWayland() {
+    if (waylandImageSend(windowSurface)) {
+        noteFrameSent();
+    }
 }
 
-void sdl_display::closeWindowImageTexture() {
+// Changes noted for Wayland go at the game's next wait, unless they have already waited a whole
+// refresh period (a loop that does not wait, a frame that overran its time).
+void sendOverdueToWayland() {
+    if (sink == Sink::Wayland && waylandImageWaitingUs() >= sdlRefreshPeriodUs()) {
+        sendToWayland();
+    }
+}
+
+} // namespace
+
+bool sdl_display::openOwnWindowImage() {
+    if (waylandImageOpen(sdlWindow)) {
+        sink = Sink::Wayland;
+        return true;
+    }
+    // No vsync: without a GPU the game paces itself by its clock and the display's rate.
+    imageRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+    sink = imageRenderer != nullptr ? Sink::Texture : Sink::WindowSurface;
+    return imageRenderer != nullptr;
+}
+
+void sdl_display::closeOwnWindowImage() {
     if (windowTexture != nullptr) {
         SDL_DestroyTexture(windowTexture);
         windowTexture = nullptr;
     }
-    if (imageThroughTexture) {
+    if (sink != Sink::WindowSurface) {
         SDL_FreeSurface(windowSurface);
         windowSurface = nullptr;
-        imageThroughTexture = false;
     }
+    waylandImageClose();
     if (imageRenderer != nullptr) {
         SDL_DestroyRenderer(imageRenderer);
         imageRenderer = nullptr;
+    }
+    sink = Sink::WindowSurface;
+}
+
+void sdl_display::sendWaitingOnCpu() {
+    if (sink == Sink::Wayland && waylandImageWaitingUs() > 0) {
+        sendToWayland();
     }
 }
 
@@ -279,6 +316,7 @@ void sdl_display::showOnCpu() {
         collectRuns();
     }
     if (runs.empty()) {
+        sendOverdueToWayland();
         return;
     }
     for (const SDL_Rect& run : runs) {
@@ -312,7 +350,13 @@ void sdl_display::showOnCpu() {
     if (mustLock) {
         SDL_UnlockSurface(windowSurface);
     }
-    if (imageThroughTexture) {
+    if (sink == Sink::Wayland) {
+        waylandImageNote(windowSurface, windowRects.data(), static_cast<int>(windowRects.size()),
+                         redrawAll);
+        sendOverdueToWayland();
+        return;
+    }
+    if (sink == Sink::Texture) {
         sendThroughTexture();
     } else if (redrawAll) {
         SDL_UpdateWindowSurface(sdlWindow);
@@ -320,4 +364,5 @@ void sdl_display::showOnCpu() {
         SDL_UpdateWindowSurfaceRects(sdlWindow, windowRects.data(),
                                      static_cast<int>(windowRects.size()));
     }
+    noteFrameSent();
 }

@@ -7,6 +7,7 @@
 #include "platform/controls/settings.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_parts.h"
+#include "platform/sdl/sdl_wayland.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,11 @@ Path path = Path::None;
 using namespace sdl_display;
 
 namespace {
+
+// Frames that handed a changed picture to the window system: the waits of the program (one a
+// frame) that had at least one update before them, however many updates a frame made.
+std::uint64_t framesSent = 0;
+bool sentSinceWait = false;
 
 // PELLOID_TRACE_START=1 prints, on stderr, the monotonic clock at the first presentation and at
 // the first one that shows a colour other than black, so a benchmark can time the start.
@@ -50,6 +56,26 @@ void traceStart() {
     }
 }
 
+// PELLOID_TRACE_FRAMES=1 prints, on stderr, at most once a second: the monotonic clock, how many
+// frames handed a changed picture to the window system and, on Wayland, how many of the
+// compositor's repaints showed one (-1 elsewhere), so a benchmark can count the frames shown over
+// the time it measures.
+void traceFrames() {
+    static const bool tracing = std::getenv("PELLOID_TRACE_FRAMES") != nullptr;
+    static std::uint64_t lastUs = 0;
+    if (!tracing) {
+        return;
+    }
+    const std::uint64_t now = sdlMonotonicUs();
+    if (now - lastUs < 1000000u) {
+        return;
+    }
+    lastUs = now;
+    std::fprintf(stderr, "pelloid: frames at %llu us: %llu sent, %ld shown\n",
+                 static_cast<unsigned long long>(now), static_cast<unsigned long long>(framesSent),
+                 waylandFramesShown());
+}
+
 void showChanges() {
     if (path == Path::Gpu) {
         if (redrawAll) {
@@ -67,6 +93,10 @@ void showChanges() {
 }
 
 } // namespace
+
+void sdl_display::noteFrameSent() {
+    sentSinceWait = true;
+}
 
 SDL_Rect sdlPictureRect() {
     if (path == Path::Cpu && laidOut) {
@@ -90,6 +120,16 @@ void sdlDisplayInvalidate() {
     redrawAll = true;
     if (picture != nullptr && path != Path::None) {
         showChanges();
+    }
+}
+
+void sdlDisplayFlush() {
+    if (picture != nullptr && path == Path::Cpu) {
+        sendWaitingOnCpu();
+    }
+    if (sentSinceWait) {
+        sentSinceWait = false;
+        ++framesSent;
     }
 }
 
@@ -142,14 +182,14 @@ bool sdlDisplayCreate() {
         // render through the same software GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else if (path == Path::Cpu && std::getenv("PELLOID_PRESENTATION") == nullptr) {
-        openWindowImageTexture();
+        openOwnWindowImage();
     }
     redrawAll = true;
     return true;
 }
 
 void sdlDisplayDestroy() {
-    closeWindowImageTexture();
+    closeOwnWindowImage();
     closeGpuPath();
     if (converted != nullptr) {
         SDL_FreeSurface(converted);
@@ -189,4 +229,5 @@ void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* p
     takePalette(palette);
     showChanges();
     traceStart();
+    traceFrames();
 }

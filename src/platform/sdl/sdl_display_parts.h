@@ -32,6 +32,9 @@ extern bool redrawAll;
 extern std::vector<SDL_Rect> runs;
 // The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
 extern SDL_Surface* converted;
+// A presentation handed a changed picture to the window system (either path): the frame counts
+// once, at the program's next wait, for PELLOID_TRACE_FRAMES (sdl_display.cpp).
+void noteFrameSent();
 
 void markAllTiles();
 std::uint8_t* pictureRow(int y);
@@ -58,10 +61,12 @@ extern SDL_Surface* windowSurface;
 extern PictureLayout layout;
 extern bool laidOut;
 void showOnCpu();
-// Wayland and the console: our own window-sized image shown through a texture instead of SDL's
-// window surface.
-bool openWindowImageTexture();
-void closeWindowImageTexture();
+// What the CPU path noted but has not handed over yet goes now: the game is about to wait.
+void sendWaitingOnCpu();
+// Wayland and the console: our own window-sized image instead of SDL's window surface, handed
+// to the compositor in shared memory (Wayland) or shown through a texture (the console).
+bool openOwnWindowImage();
+void closeOwnWindowImage();
 
 // Pacing (sdl_pacing.cpp): the last vertical blank the program met, and whether a vsync present
 // has happened since; the GPU path presents with vsync while the program waits for blanks.

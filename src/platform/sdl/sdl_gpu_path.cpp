@@ -157,6 +157,7 @@ void showOnGpu() {
     const std::uint64_t now = sdlMonotonicUs();
     setVsync(now - lastBlankWaitUs < VSYNC_USE_WINDOW_US);
     SDL_RenderPresent(renderer);
+    noteFrameSent();
     if (vsyncOn) {
         presentedSinceBlank = true;
         lastBlankUs = sdlMonotonicUs();

@@ -312,6 +312,7 @@ void backendDestroyWindow() {
 
 void sdlNoteWait() {
     waitedSinceLoopCheck = true;
+    sdlDisplayFlush();
 }
 
 // A loop that went round without waiting spins, unless the round itself took a whole refresh
@@ -328,6 +329,7 @@ bool backendLoopSpinning() {
 
 void backendIdleUntilRefresh() {
     sdlApplyWindowState();
+    sdlDisplayFlush();
     const std::uint64_t next = sdlNextRefreshUs();
     const std::uint64_t now = sdlMonotonicUs();
     const int ms = next > now ? static_cast<int>((next - now + 999) / 1000) : 0;
@@ -343,6 +345,9 @@ void backendIdleUntilRefresh() {
 
 void backendPumpEvents(bool wait) {
     sdlApplyWindowState();
+    if (wait) {
+        sdlDisplayFlush();
+    }
     SDL_Event e;
     if (wait && SDL_WaitEvent(&e)) {
         handle(e);
@@ -376,6 +381,7 @@ int backendMessageBox(const char* text, const char* caption, unsigned int type) 
                             : SDL_MESSAGEBOX_WARNING;
     const SDL_MessageBoxData box{icon, nullptr, caption, text, count, buttons, nullptr};
     sdlApplyWindowState();
+    sdlDisplayFlush();
     // A box can come before the window (a second copy): it needs the video subsystem too.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -424,6 +430,7 @@ void backendHoldPicture(std::uint64_t frame) {
     std::fflush(stdout);
     bool ended = false;
     while (holdReleased == 0 && !ended) {
+        sdlDisplayFlush();
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 20) == 0) {
             continue;
