@@ -22,9 +22,7 @@ namespace sdl_display {
 // CPU path. The picture is laid out in the window's real size, which is not always the
 // surface's: without a window manager a full-screen X11 window keeps the size it was created
 // with while SDL sizes its surface for the whole screen.
-SDL_Surface* windowSurface = nullptr;
-PictureLayout layout;
-bool laidOut = false;
+CpuPath cpuPath;
 
 } // namespace sdl_display
 
@@ -67,11 +65,12 @@ SDL_Surface* ownWindowImage() {
     if (w <= 0 || h <= 0) {
         return nullptr;
     }
-    if (windowSurface != nullptr && windowSurface->w == w && windowSurface->h == h) {
-        return windowSurface;
+    if (cpuPath.windowSurface != nullptr && cpuPath.windowSurface->w == w &&
+        cpuPath.windowSurface->h == h) {
+        return cpuPath.windowSurface;
     }
-    SDL_FreeSurface(windowSurface);
-    windowSurface = nullptr;
+    SDL_FreeSurface(cpuPath.windowSurface);
+    cpuPath.windowSurface = nullptr;
     if (sink == Sink::Texture) {
         if (windowTexture != nullptr) {
             SDL_DestroyTexture(windowTexture);
@@ -94,10 +93,11 @@ bool layOutWindowSurface() {
     if (ws == nullptr) {
         return false;
     }
-    if (ws == windowSurface && ws->w == surfaceW && ws->h == surfaceH && !redrawAll) {
+    if (ws == cpuPath.windowSurface && ws->w == surfaceW && ws->h == surfaceH &&
+        !shownPicture.redrawAll) {
         return true;
     }
-    windowSurface = ws;
+    cpuPath.windowSurface = ws;
     surfaceW = ws->w;
     surfaceH = ws->h;
     int w = ws->w;
@@ -105,43 +105,47 @@ bool layOutWindowSurface() {
     if (sink == Sink::WindowSurface) {
         realWindowSize(w, h);
     }
-    layout = layOutPicture(std::min(w, ws->w), std::min(h, ws->h), settingsInForce().scaling);
-    if (layout.scaling == Scaling::Smooth) {
-        smoothColumns = smoothAxis(WIDTH, layout.w);
-        smoothRows = smoothAxis(HEIGHT, layout.h);
+    cpuPath.layout =
+        layOutPicture(std::min(w, ws->w), std::min(h, ws->h), settingsInForce().scaling);
+    if (cpuPath.layout.scaling == Scaling::Smooth) {
+        smoothColumns = smoothAxis(WIDTH, cpuPath.layout.w);
+        smoothRows = smoothAxis(HEIGHT, cpuPath.layout.h);
     }
-    sourceColumns.assign(static_cast<std::size_t>(layout.w), 0);
+    sourceColumns.assign(static_cast<std::size_t>(cpuPath.layout.w), 0);
     for (int x = 0; x < WIDTH; ++x) {
-        for (int c = layout.columnStart[static_cast<std::size_t>(x)];
-             c < layout.columnStart[static_cast<std::size_t>(x + 1)]; ++c) {
+        for (int c = cpuPath.layout.columnStart[static_cast<std::size_t>(x)];
+             c < cpuPath.layout.columnStart[static_cast<std::size_t>(x + 1)]; ++c) {
             sourceColumns[static_cast<std::size_t>(c)] = x;
         }
     }
-    laidOut = true;
-    if (converted == nullptr || converted->format->format != ws->format->format) {
-        SDL_FreeSurface(converted);
-        converted = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, ws->format->BitsPerPixel,
-                                                   ws->format->format);
+    cpuPath.laidOut = true;
+    if (shownPicture.converted == nullptr ||
+        shownPicture.converted->format->format != ws->format->format) {
+        SDL_FreeSurface(shownPicture.converted);
+        shownPicture.converted = SDL_CreateRGBSurfaceWithFormat(
+            0, WIDTH, HEIGHT, ws->format->BitsPerPixel, ws->format->format);
     }
     SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
     markAllTiles();
-    redrawAll = true;
-    return converted != nullptr;
+    shownPicture.redrawAll = true;
+    return shownPicture.converted != nullptr;
 }
 
 // Nearest-neighbour scaling of one converted run by the whole factor S, 32-bit pixels: each
 // pixel repeated S times along the first row, that row copied S - 1 times below.
 template <int S> void scaleRunBy(const SDL_Rect& run) {
-    const auto* converted8 = static_cast<const std::uint8_t*>(converted->pixels);
-    auto* window8 = static_cast<std::uint8_t*>(windowSurface->pixels);
+    const auto* converted8 = static_cast<const std::uint8_t*>(shownPicture.converted->pixels);
+    auto* window8 = static_cast<std::uint8_t*>(cpuPath.windowSurface->pixels);
     const std::size_t rowBytes = static_cast<std::size_t>(run.w) * S * 4;
     for (int y = run.y; y < run.y + run.h; ++y) {
-        const auto* from = reinterpret_cast<const std::uint32_t*>(
-                               converted8 + static_cast<std::size_t>(y) * converted->pitch) +
-                           run.x;
-        std::uint8_t* firstRow = window8 +
-                                 static_cast<std::size_t>(layout.y + y * S) * windowSurface->pitch +
-                                 static_cast<std::size_t>(layout.x + run.x * S) * 4;
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(converted8 + static_cast<std::size_t>(y) *
+                                                                    shownPicture.converted->pitch) +
+            run.x;
+        std::uint8_t* firstRow =
+            window8 +
+            static_cast<std::size_t>(cpuPath.layout.y + y * S) * cpuPath.windowSurface->pitch +
+            static_cast<std::size_t>(cpuPath.layout.x + run.x * S) * 4;
         auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
         for (int x = 0; x < run.w; ++x) {
             const std::uint32_t v = from[x];
@@ -151,8 +155,8 @@ template <int S> void scaleRunBy(const SDL_Rect& run) {
             to += S;
         }
         for (int k = 1; k < S; ++k) {
-            std::memcpy(firstRow + static_cast<std::size_t>(k) * windowSurface->pitch, firstRow,
-                        rowBytes);
+            std::memcpy(firstRow + static_cast<std::size_t>(k) * cpuPath.windowSurface->pitch,
+                        firstRow, rowBytes);
         }
     }
 }
@@ -162,8 +166,8 @@ template <int S> void scaleRunBy(const SDL_Rect& run) {
 // of a picture row is written column by column from the picture column each one shows, the
 // others are copies of it.
 void scaleRunSpread(const SDL_Rect& run) {
-    const int* columns = layout.columnStart.data();
-    const int* rows = layout.rowStart.data();
+    const int* columns = cpuPath.layout.columnStart.data();
+    const int* rows = cpuPath.layout.rowStart.data();
     const int left = columns[run.x];
     const int right = columns[run.x + run.w];
     if (right <= left) {
@@ -177,18 +181,20 @@ void scaleRunSpread(const SDL_Rect& run) {
             continue;
         }
         const auto* from = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(converted->pixels) +
-            static_cast<std::size_t>(y) * converted->pitch);
-        auto* firstRow = static_cast<std::uint8_t*>(windowSurface->pixels) +
-                         static_cast<std::size_t>(layout.y + top) * windowSurface->pitch +
-                         static_cast<std::size_t>(layout.x) * 4;
+            static_cast<const std::uint8_t*>(shownPicture.converted->pixels) +
+            static_cast<std::size_t>(y) * shownPicture.converted->pitch);
+        auto* firstRow =
+            static_cast<std::uint8_t*>(cpuPath.windowSurface->pixels) +
+            static_cast<std::size_t>(cpuPath.layout.y + top) * cpuPath.windowSurface->pitch +
+            static_cast<std::size_t>(cpuPath.layout.x) * 4;
         auto* to = reinterpret_cast<std::uint32_t*>(firstRow);
         const int* shows = sourceColumns.data();
         for (int c = left; c < right; ++c) {
             to[c] = from[shows[c]];
         }
         for (int r = top + 1; r < bottom; ++r) {
-            std::memcpy(firstRow + static_cast<std::size_t>(r - top) * windowSurface->pitch +
+            std::memcpy(firstRow +
+                            static_cast<std::size_t>(r - top) * cpuPath.windowSurface->pitch +
                             static_cast<std::size_t>(left) * 4,
                         firstRow + static_cast<std::size_t>(left) * 4, rowBytes);
         }
@@ -196,7 +202,7 @@ void scaleRunSpread(const SDL_Rect& run) {
 }
 
 void scaleRun(const SDL_Rect& run) {
-    switch (layout.scale) {
+    switch (cpuPath.layout.scale) {
     case 1:
         scaleRunBy<1>(run);
         break;
@@ -220,45 +226,46 @@ void scaleRun(const SDL_Rect& run) {
 // window rectangle they fill.
 SDL_Rect filterRun(const SDL_Rect& run, bool whole) {
     const SmoothSpan across =
-        whole ? SmoothSpan{0, layout.w} : smoothReach(smoothColumns, run.x, run.x + run.w);
+        whole ? SmoothSpan{0, cpuPath.layout.w} : smoothReach(smoothColumns, run.x, run.x + run.w);
     const SmoothSpan down =
-        whole ? SmoothSpan{0, layout.h} : smoothReach(smoothRows, run.y, run.y + run.h);
-    auto* rectangle = static_cast<std::uint8_t*>(windowSurface->pixels) +
-                      static_cast<std::size_t>(layout.y) * windowSurface->pitch +
-                      static_cast<std::size_t>(layout.x) * 4;
-    smoothScale(static_cast<const std::uint8_t*>(converted->pixels), converted->pitch, rectangle,
-                windowSurface->pitch, smoothColumns, smoothRows, across, down);
-    return SDL_Rect{layout.x + across.first, layout.y + down.first, across.end - across.first,
-                    down.end - down.first};
+        whole ? SmoothSpan{0, cpuPath.layout.h} : smoothReach(smoothRows, run.y, run.y + run.h);
+    auto* rectangle = static_cast<std::uint8_t*>(cpuPath.windowSurface->pixels) +
+                      static_cast<std::size_t>(cpuPath.layout.y) * cpuPath.windowSurface->pitch +
+                      static_cast<std::size_t>(cpuPath.layout.x) * 4;
+    smoothScale(static_cast<const std::uint8_t*>(shownPicture.converted->pixels),
+                shownPicture.converted->pitch, rectangle, cpuPath.windowSurface->pitch,
+                smoothColumns, smoothRows, across, down);
+    return SDL_Rect{cpuPath.layout.x + across.first, cpuPath.layout.y + down.first,
+                    across.end - across.first, down.end - down.first};
 }
 
 // The window rectangle a run of the picture fills.
 SDL_Rect windowRectOf(const SDL_Rect& run) {
-    const int left = layout.columnStart[static_cast<std::size_t>(run.x)];
-    const int top = layout.rowStart[static_cast<std::size_t>(run.y)];
-    return SDL_Rect{layout.x + left, layout.y + top,
-                    layout.columnStart[static_cast<std::size_t>(run.x + run.w)] - left,
-                    layout.rowStart[static_cast<std::size_t>(run.y + run.h)] - top};
+    const int left = cpuPath.layout.columnStart[static_cast<std::size_t>(run.x)];
+    const int top = cpuPath.layout.rowStart[static_cast<std::size_t>(run.y)];
+    return SDL_Rect{cpuPath.layout.x + left, cpuPath.layout.y + top,
+                    cpuPath.layout.columnStart[static_cast<std::size_t>(run.x + run.w)] - left,
+                    cpuPath.layout.rowStart[static_cast<std::size_t>(run.y + run.h)] - top};
 }
 
 // The changed rectangles of our window image go to the texture, which is then shown whole and
 // unscaled (a window's buffers keep nothing from one presentation to the next).
 void sendThroughTexture() {
-    if (redrawAll) {
-        windowRects.assign(1, SDL_Rect{0, 0, windowSurface->w, windowSurface->h});
+    if (shownPicture.redrawAll) {
+        windowRects.assign(1, SDL_Rect{0, 0, cpuPath.windowSurface->w, cpuPath.windowSurface->h});
     }
     for (const SDL_Rect& r : windowRects) {
-        const auto* at = static_cast<const std::uint8_t*>(windowSurface->pixels) +
-                         static_cast<std::size_t>(r.y) * windowSurface->pitch +
+        const auto* at = static_cast<const std::uint8_t*>(cpuPath.windowSurface->pixels) +
+                         static_cast<std::size_t>(r.y) * cpuPath.windowSurface->pitch +
                          static_cast<std::size_t>(r.x) * 4;
-        SDL_UpdateTexture(windowTexture, &r, at, windowSurface->pitch);
+        SDL_UpdateTexture(windowTexture, &r, at, cpuPath.windowSurface->pitch);
     }
     SDL_RenderCopy(imageRenderer, windowTexture, nullptr, nullptr);
     SDL_RenderPresent(imageRenderer);
 }
 
 void sendToWayland() {
-    if (waylandImageSend(windowSurface)) {
+    if (waylandImageSend(cpuPath.windowSurface)) {
         noteFrameSent();
     }
 }
@@ -290,8 +297,8 @@ void sdl_display::closeOwnWindowImage() {
         windowTexture = nullptr;
     }
     if (sink != Sink::WindowSurface) {
-        SDL_FreeSurface(windowSurface);
-        windowSurface = nullptr;
+        SDL_FreeSurface(cpuPath.windowSurface);
+        cpuPath.windowSurface = nullptr;
     }
     waylandImageClose();
     if (imageRenderer != nullptr) {
@@ -311,54 +318,55 @@ void sdl_display::showOnCpu() {
     if (!layOutWindowSurface()) {
         return;
     }
-    if (redrawAll) {
+    if (shownPicture.redrawAll) {
         markAllTiles();
         collectRuns();
     }
-    if (runs.empty()) {
+    if (shownPicture.runs.empty()) {
         sendOverdueToWayland();
         return;
     }
-    for (const SDL_Rect& run : runs) {
+    for (const SDL_Rect& run : shownPicture.runs) {
         convertRun(run);
     }
-    const bool mustLock = SDL_MUSTLOCK(windowSurface);
+    const bool mustLock = SDL_MUSTLOCK(cpuPath.windowSurface);
     if (mustLock) {
-        SDL_LockSurface(windowSurface);
+        SDL_LockSurface(cpuPath.windowSurface);
     }
     windowRects.clear();
-    if (windowSurface->format->BytesPerPixel == 4 && layout.scaling == Scaling::Smooth) {
-        if (redrawAll) {
-            windowRects.push_back(filterRun(runs.front(), true));
+    if (cpuPath.windowSurface->format->BytesPerPixel == 4 &&
+        cpuPath.layout.scaling == Scaling::Smooth) {
+        if (shownPicture.redrawAll) {
+            windowRects.push_back(filterRun(shownPicture.runs.front(), true));
         } else {
-            for (const SDL_Rect& run : runs) {
+            for (const SDL_Rect& run : shownPicture.runs) {
                 windowRects.push_back(filterRun(run, false));
             }
         }
-    } else if (windowSurface->format->BytesPerPixel == 4) {
-        for (const SDL_Rect& run : runs) {
+    } else if (cpuPath.windowSurface->format->BytesPerPixel == 4) {
+        for (const SDL_Rect& run : shownPicture.runs) {
             scaleRun(run);
             windowRects.push_back(windowRectOf(run));
         }
     } else {
         // A window surface of another depth (rare today) is scaled by SDL, with nearest pixels
         // whatever the scaling.
-        SDL_Rect to{layout.x, layout.y, layout.w, layout.h};
-        SDL_BlitScaled(converted, nullptr, windowSurface, &to);
+        SDL_Rect to{cpuPath.layout.x, cpuPath.layout.y, cpuPath.layout.w, cpuPath.layout.h};
+        SDL_BlitScaled(shownPicture.converted, nullptr, cpuPath.windowSurface, &to);
         windowRects.push_back(to);
     }
     if (mustLock) {
-        SDL_UnlockSurface(windowSurface);
+        SDL_UnlockSurface(cpuPath.windowSurface);
     }
     if (sink == Sink::Wayland) {
-        waylandImageNote(windowSurface, windowRects.data(), static_cast<int>(windowRects.size()),
-                         redrawAll);
+        waylandImageNote(cpuPath.windowSurface, windowRects.data(),
+                         static_cast<int>(windowRects.size()), shownPicture.redrawAll);
         sendOverdueToWayland();
         return;
     }
     if (sink == Sink::Texture) {
         sendThroughTexture();
-    } else if (redrawAll) {
+    } else if (shownPicture.redrawAll) {
         SDL_UpdateWindowSurface(sdlWindow);
     } else {
         SDL_UpdateWindowSurfaceRects(sdlWindow, windowRects.data(),

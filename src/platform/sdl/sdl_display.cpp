@@ -46,7 +46,7 @@ void traceStart() {
     for (int y = 0; y < HEIGHT && !lit; ++y) {
         const std::uint8_t* row = pictureRow(y);
         for (int x = 0; x < WIDTH && !lit; ++x) {
-            const PALETTEENTRY& c = shownColours[row[x]];
+            const PALETTEENTRY& c = shownPicture.shownColours[row[x]];
             lit = c.peRed != 0 || c.peGreen != 0 || c.peBlue != 0;
         }
     }
@@ -78,18 +78,18 @@ void traceFrames() {
 
 void showChanges() {
     if (path == Path::Gpu) {
-        if (redrawAll) {
+        if (shownPicture.redrawAll) {
             markAllTiles();
         }
         collectRuns();
-        if (!runs.empty() || redrawAll) {
+        if (!shownPicture.runs.empty() || shownPicture.redrawAll) {
             showOnGpu();
         }
     } else if (path == Path::Cpu) {
         collectRuns();
         showOnCpu();
     }
-    redrawAll = false;
+    shownPicture.redrawAll = false;
 }
 
 } // namespace
@@ -99,8 +99,8 @@ void sdl_display::noteFrameSent() {
 }
 
 SDL_Rect sdlPictureRect() {
-    if (path == Path::Cpu && laidOut) {
-        return SDL_Rect{layout.x, layout.y, layout.w, layout.h};
+    if (path == Path::Cpu && cpuPath.laidOut) {
+        return SDL_Rect{cpuPath.layout.x, cpuPath.layout.y, cpuPath.layout.w, cpuPath.layout.h};
     }
     if (path == Path::Gpu) {
         return gpuPictureRect();
@@ -117,14 +117,14 @@ SDL_Rect sdlPictureRect() {
 // The window was exposed, resized or changed mode: show the picture again at once, even while
 // the program is inactive and presents nothing.
 void sdlDisplayInvalidate() {
-    redrawAll = true;
-    if (picture != nullptr && path != Path::None) {
+    shownPicture.redrawAll = true;
+    if (shownPicture.picture != nullptr && path != Path::None) {
         showChanges();
     }
 }
 
 void sdlDisplayFlush() {
-    if (picture != nullptr && path == Path::Cpu) {
+    if (shownPicture.picture != nullptr && path == Path::Cpu) {
         sendWaitingOnCpu();
     }
     if (sentSinceWait) {
@@ -157,16 +157,17 @@ bool sdlDisplayCreate() {
     if (sdlWindow == nullptr) {
         return false;
     }
-    picture = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 8, SDL_PIXELFORMAT_INDEX8);
-    if (picture == nullptr) {
+    shownPicture.picture =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 8, SDL_PIXELFORMAT_INDEX8);
+    if (shownPicture.picture == nullptr) {
         return false;
     }
-    std::memset(shownColours, 0, sizeof(shownColours));
+    std::memset(shownPicture.shownColours, 0, sizeof(shownPicture.shownColours));
     SDL_Color black[256];
     for (SDL_Color& c : black) {
         c = SDL_Color{0, 0, 0, 255};
     }
-    SDL_SetPaletteColors(picture->format->palette, black, 0, 256);
+    SDL_SetPaletteColors(shownPicture.picture->format->palette, black, 0, 256);
     for (int ty = 0; ty < TILES_Y; ++ty) {
         for (int tx = 0; tx < TILES_X; ++tx) {
             noteTileColours(tx, ty);
@@ -184,28 +185,28 @@ bool sdlDisplayCreate() {
     } else if (path == Path::Cpu && std::getenv("PELLOID_PRESENTATION") == nullptr) {
         openOwnWindowImage();
     }
-    redrawAll = true;
+    shownPicture.redrawAll = true;
     return true;
 }
 
 void sdlDisplayDestroy() {
     closeOwnWindowImage();
     closeGpuPath();
-    if (converted != nullptr) {
-        SDL_FreeSurface(converted);
-        converted = nullptr;
+    if (shownPicture.converted != nullptr) {
+        SDL_FreeSurface(shownPicture.converted);
+        shownPicture.converted = nullptr;
     }
-    if (picture != nullptr) {
-        SDL_FreeSurface(picture);
-        picture = nullptr;
+    if (shownPicture.picture != nullptr) {
+        SDL_FreeSurface(shownPicture.picture);
+        shownPicture.picture = nullptr;
     }
-    windowSurface = nullptr;
-    laidOut = false;
+    cpuPath.windowSurface = nullptr;
+    cpuPath.laidOut = false;
     path = Path::None;
 }
 
 bool backendOpenDisplay() {
-    return sdlWindow != nullptr && (picture != nullptr || sdlDisplayCreate());
+    return sdlWindow != nullptr && (shownPicture.picture != nullptr || sdlDisplayCreate());
 }
 
 BackendDisplayInfo backendDisplayInfo() {
@@ -214,7 +215,7 @@ BackendDisplayInfo backendDisplayInfo() {
 
 void backendPresent(const std::uint8_t* pixels, int pitch, const PALETTEENTRY* palette,
                     const RECT* rects, int rectCount, bool everything) {
-    if (picture == nullptr || sdlWindow == nullptr) {
+    if (shownPicture.picture == nullptr || sdlWindow == nullptr) {
         return;
     }
     sdlApplyWindowState();

@@ -23,15 +23,19 @@ enum class Path { None, Gpu, Cpu };
 // The path chosen when the display opened (sdl_display.cpp).
 extern Path path;
 
-// What the window shows: the 8-bit picture with its palette (sdl_picture.cpp).
-extern SDL_Surface* picture;
-extern PALETTEENTRY shownColours[256];
-// Everything is shown again at the next presentation.
-extern bool redrawAll;
-// The dirty tiles as rectangles of the picture, neighbours in a row joined (collectRuns).
-extern std::vector<SDL_Rect> runs;
-// The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
-extern SDL_Surface* converted;
+// What the window shows (sdl_picture.cpp).
+struct Shown {
+    // The 8-bit picture with its palette.
+    SDL_Surface* picture = nullptr;
+    PALETTEENTRY shownColours[256]{};
+    // Everything is shown again at the next presentation.
+    bool redrawAll = true;
+    // The dirty tiles as rectangles of the picture, neighbours in a row joined (collectRuns).
+    std::vector<SDL_Rect> runs;
+    // The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
+    SDL_Surface* converted = nullptr;
+};
+extern Shown shownPicture;
 // A presentation handed a changed picture to the window system (either path): the frame counts
 // once, at the program's next wait, for PELLOID_TRACE_FRAMES (sdl_display.cpp).
 void noteFrameSent();
@@ -57,9 +61,12 @@ void showOnGpu();
 SDL_Rect gpuPictureRect();
 
 // CPU path (sdl_cpu_path.cpp): the window surface and the picture's place in it.
-extern SDL_Surface* windowSurface;
-extern PictureLayout layout;
-extern bool laidOut;
+struct CpuPath {
+    SDL_Surface* windowSurface = nullptr;
+    PictureLayout layout;
+    bool laidOut = false;
+};
+extern CpuPath cpuPath;
 void showOnCpu();
 // What the CPU path noted but has not handed over yet goes now: the game is about to wait.
 void sendWaitingOnCpu();
@@ -70,9 +77,12 @@ void closeOwnWindowImage();
 
 // Pacing (sdl_pacing.cpp): the last vertical blank the program met, and whether a vsync present
 // has happened since; the GPU path presents with vsync while the program waits for blanks.
-extern bool presentedSinceBlank;
-extern std::uint64_t lastBlankUs;
-extern std::uint64_t lastBlankWaitUs;
+struct Pacing {
+    bool presentedSinceBlank = false;
+    std::uint64_t lastBlankUs = 0;
+    std::uint64_t lastBlankWaitUs = 0;
+};
+extern Pacing pacing;
 int refreshRate();
 
 } // namespace sdl_display

@@ -78,7 +78,7 @@ bool openGpuPath() {
     }
     renderer = newRenderer.release();
     source = newSource.release();
-    converted = newConverted.release();
+    shownPicture.converted = newConverted.release();
     SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
     vsyncOn = true;
     return true;
@@ -122,11 +122,12 @@ SDL_Rect gpuPictureRect() {
 }
 
 void showOnGpu() {
-    for (const SDL_Rect& run : runs) {
+    for (const SDL_Rect& run : shownPicture.runs) {
         convertRun(run);
-        const auto* at = static_cast<const std::uint8_t*>(converted->pixels) +
-                         static_cast<std::size_t>(run.y) * converted->pitch + run.x * 4;
-        SDL_UpdateTexture(source, &run, at, converted->pitch);
+        const auto* at = static_cast<const std::uint8_t*>(shownPicture.converted->pixels) +
+                         static_cast<std::size_t>(run.y) * shownPicture.converted->pitch +
+                         run.x * 4;
+        SDL_UpdateTexture(source, &run, at, shownPicture.converted->pitch);
     }
     int outW = 0;
     int outH = 0;
@@ -155,12 +156,12 @@ void showOnGpu() {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, prescaled != nullptr ? prescaled : source, nullptr, &dest);
     const std::uint64_t now = sdlMonotonicUs();
-    setVsync(now - lastBlankWaitUs < VSYNC_USE_WINDOW_US);
+    setVsync(now - pacing.lastBlankWaitUs < VSYNC_USE_WINDOW_US);
     SDL_RenderPresent(renderer);
     noteFrameSent();
     if (vsyncOn) {
-        presentedSinceBlank = true;
-        lastBlankUs = sdlMonotonicUs();
+        pacing.presentedSinceBlank = true;
+        pacing.lastBlankUs = sdlMonotonicUs();
     }
 }
 

@@ -11,9 +11,7 @@
 
 namespace sdl_display {
 
-bool presentedSinceBlank = false;
-std::uint64_t lastBlankUs = 0;
-std::uint64_t lastBlankWaitUs = 0;
+Pacing pacing;
 
 } // namespace sdl_display
 
@@ -75,9 +73,9 @@ static void notePacedBlank(std::uint64_t now) {
 void backendWaitVerticalBlank() {
     sdlNoteWait();
     const std::uint64_t now = sdlMonotonicUs();
-    lastBlankWaitUs = now;
-    if (presentedSinceBlank) {
-        presentedSinceBlank = false;
+    pacing.lastBlankWaitUs = now;
+    if (pacing.presentedSinceBlank) {
+        pacing.presentedSinceBlank = false;
         notePacedBlank(now);
         if (vsyncHonoured) {
             return;
@@ -85,7 +83,7 @@ void backendWaitVerticalBlank() {
     }
     const std::uint64_t next = sdlNextRefreshUs();
     sdlSleepUntilUs(next);
-    lastBlankUs = next;
+    pacing.lastBlankUs = next;
     lastPacedBlankUs = next;
 }
 
@@ -98,6 +96,6 @@ std::uint64_t sdlRefreshPeriodUs() {
 std::uint64_t sdlNextRefreshUs() {
     const std::uint64_t now = sdlMonotonicUs();
     const std::uint64_t period = sdlRefreshPeriodUs();
-    const std::uint64_t base = lastBlankUs <= now ? lastBlankUs : 0;
+    const std::uint64_t base = pacing.lastBlankUs <= now ? pacing.lastBlankUs : 0;
     return base + ((now - base) / period + 1) * period;
 }

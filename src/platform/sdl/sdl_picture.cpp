@@ -10,12 +10,8 @@ namespace sdl_display {
 
 // What the window shows: the 8-bit picture with its palette, and per tile the set of colours
 // its pixels use.
-SDL_Surface* picture = nullptr;
-PALETTEENTRY shownColours[256];
-bool redrawAll = true;
-std::vector<SDL_Rect> runs;
+Shown shownPicture;
 // The changed tiles converted to 32 bits: for the texture (GPU) or for scaling (CPU).
-SDL_Surface* converted = nullptr;
 
 } // namespace sdl_display
 
@@ -41,8 +37,8 @@ void markAllTiles() {
 }
 
 std::uint8_t* pictureRow(int y) {
-    return static_cast<std::uint8_t*>(picture->pixels) +
-           static_cast<std::size_t>(y) * picture->pitch;
+    return static_cast<std::uint8_t*>(shownPicture.picture->pixels) +
+           static_cast<std::size_t>(y) * shownPicture.picture->pitch;
 }
 
 void noteTileColours(int tx, int ty) {
@@ -105,7 +101,7 @@ void recountTakenTiles() {
 
 // Takes the new palette; every tile using a colour that changed must be shown again.
 void takePalette(const PALETTEENTRY* palette) {
-    if (std::memcmp(palette, shownColours, sizeof(shownColours)) == 0) {
+    if (std::memcmp(palette, shownPicture.shownColours, sizeof(shownPicture.shownColours)) == 0) {
         return;
     }
     std::uint64_t changed[4] = {0, 0, 0, 0};
@@ -113,7 +109,7 @@ void takePalette(const PALETTEENTRY* palette) {
     SDL_Color colours[256];
     for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY& p = palette[i];
-        const PALETTEENTRY& s = shownColours[i];
+        const PALETTEENTRY& s = shownPicture.shownColours[i];
         if (p.peRed != s.peRed || p.peGreen != s.peGreen || p.peBlue != s.peBlue) {
             changed[i >> 6] |= std::uint64_t{1} << (i & 63);
             any = true;
@@ -123,8 +119,8 @@ void takePalette(const PALETTEENTRY* palette) {
     if (!any) {
         return;
     }
-    std::memcpy(shownColours, palette, sizeof(shownColours));
-    SDL_SetPaletteColors(picture->format->palette, colours, 0, 256);
+    std::memcpy(shownPicture.shownColours, palette, sizeof(shownPicture.shownColours));
+    SDL_SetPaletteColors(shownPicture.picture->format->palette, colours, 0, 256);
     for (int ty = 0; ty < TILES_Y; ++ty) {
         for (int tx = 0; tx < TILES_X; ++tx) {
             const std::uint64_t* used = tileColours[ty][tx];
@@ -140,7 +136,7 @@ void takePalette(const PALETTEENTRY* palette) {
 // The dirty tiles as rectangles of the picture, neighbours in a row joined; the tiles are
 // clean afterwards.
 void collectRuns() {
-    runs.clear();
+    shownPicture.runs.clear();
     if (!anyTileDirty) {
         return;
     }
@@ -157,7 +153,8 @@ void collectRuns() {
                 tileDirty[ty][tx] = false;
                 ++tx;
             }
-            runs.push_back(SDL_Rect{first * TILE, ty * TILE, (tx - first) * TILE, TILE});
+            shownPicture.runs.push_back(
+                SDL_Rect{first * TILE, ty * TILE, (tx - first) * TILE, TILE});
         }
     }
 }
@@ -165,7 +162,7 @@ void collectRuns() {
 void convertRun(const SDL_Rect& run) {
     SDL_Rect from = run;
     SDL_Rect to = run;
-    SDL_LowerBlit(picture, &from, converted, &to);
+    SDL_LowerBlit(shownPicture.picture, &from, shownPicture.converted, &to);
 }
 
 } // namespace sdl_display
