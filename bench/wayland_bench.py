@@ -9,7 +9,7 @@ SDL's dummy audio driver, in these set-ups:
   x11             the window surface (shared memory image), changed rectangles only
   wayland         what the game picks there without a GPU: the picture scaled into an image of
                   its own whose changed rectangles go to the compositor in shared-memory
-                  buffers of a sub-surface, no GL at all
+                  buffers of tiles of sub-surfaces, no GL at all
   wayland-surface PELLOID_PRESENTATION=cpu: SDL's window surface on Wayland (a window-sized
                   texture drawn by the software GL at every update), for comparison
   wayland-gpu     PELLOID_PRESENTATION=gpu: the GPU path (640x480 texture, changed tiles,
@@ -17,8 +17,8 @@ SDL's dummy audio driver, in these set-ups:
 and measures the processor time of every thread of the game (/proc/PID/task/*/schedstat) over
 a fixed window in the menu, in play (a hand clicking every 1.5 s and sweeping the mouse) and on
 a still screen (the board editor, nothing moving), the display side's beside it (the X server;
-on Wayland Weston and the X server it draws into), the frames per second in play
-(PELLOID_TRACE_FRAMES: on Wayland the compositor's repaints that showed a new picture of the
+on Wayland Weston and the X server it draws into), the frames per second in the menu and in
+play (PELLOID_TRACE_FRAMES: on Wayland the compositor's repaints that showed a new picture of the
 game's, counted by frame callbacks; on X11 the game's frames that handed one over; the game's
 own pace is a frame every 17 ms, 58.8 a second) and the resident memory (VmRSS) in play.
 Usage: bench/wayland_bench.py --pelloid build/release/pelloid [--size 1920x1080] [--seconds 10]
@@ -122,8 +122,8 @@ def run_game(args, work, setup, env, input_display, servers):
                 "space")  # to the menu
         time.sleep(5)
         shot(args, input_display, setup + "-menu")
-        figures["menu"], figures["menu server"], _ = measure(game.pid, args.seconds,
-                                                             servers=servers)
+        figures["menu"], figures["menu server"], figures["menu fps"] = measure(
+            game.pid, args.seconds, servers=servers, log=log)
         if args.menu_only:
             figures.update(play=0.0, still=0.0, fps=(0.0, 0.0),
                            rss=memory_kb(game.pid)[0] / 1024.0)
@@ -247,12 +247,13 @@ def main():
                     f = run_game(args, work, setup, env, input_display, servers)
                 f["load"] = load
                 results.setdefault(setup, []).append(f)
-                print("%s %-16s run %d: menu %5.2f %%  play %5.2f %% at %4.1f frames/s shown "
-                      "(%4.1f sent)  still %5.2f %%  RSS in play %5.1f MB; display side: menu "
-                      "%5.2f %%  play %5.2f %%  still %5.2f %%  (load average %.1f)" %
-                      (args.size, setup, r + 1, f["menu"], f["play"], f["fps"][0], f["fps"][1],
-                       f["still"], f["rss"], f["menu server"], f["play server"],
-                       f["still server"], load), flush=True)
+                print("%s %-16s run %d: menu %5.2f %% at %4.1f frames/s shown (%4.1f sent)  "
+                      "play %5.2f %% at %4.1f frames/s shown (%4.1f sent)  still %5.2f %%  RSS in "
+                      "play %5.1f MB; display side: menu %5.2f %%  play %5.2f %%  still %5.2f %%  "
+                      "(load average %.1f)" %
+                      (args.size, setup, r + 1, f["menu"], f["menu fps"][0], f["menu fps"][1],
+                       f["play"], f["fps"][0], f["fps"][1], f["still"], f["rss"],
+                       f["menu server"], f["play server"], f["still server"], load), flush=True)
         summarise(args.size, results)
         return 0
     finally:

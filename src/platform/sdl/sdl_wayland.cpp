@@ -109,6 +109,7 @@ bool anyUnsent = true;
 std::uint64_t unsentSinceUs = 0; // when the oldest change not yet sent was noted
 
 bool counting = false;
+std::vector<wl_callback*> shownCallbacks; // asked for and not yet answered
 long shownRepaints = 0;
 bool anyShown = false;
 std::uint32_t lastShownMs = 0;
@@ -147,6 +148,7 @@ void onShown(void*, wl_callback* callback, std::uint32_t ms) {
     }
     anyShown = true;
     lastShownMs = ms;
+    std::erase(shownCallbacks, callback);
     wl_callback_destroy(callback);
 }
 
@@ -436,7 +438,8 @@ bool sendTile(Tile& tile, const SDL_Surface* image, std::uint64_t untilUs, bool 
         }
     }
     if (countShown) {
-        wl_callback_add_listener(wl_surface_frame(tile.surface), &shownListener, nullptr);
+        shownCallbacks.push_back(wl_surface_frame(tile.surface));
+        wl_callback_add_listener(shownCallbacks.back(), &shownListener, nullptr);
     }
     wl_surface_commit(tile.surface);
     b->busy = true;
@@ -477,7 +480,12 @@ bool usable(const SDL_Surface* image) {
            image->w > 0 && image->h > 0 && image->w <= LARGEST_SIDE && image->h <= LARGEST_SIDE;
 }
 
+// Nothing of ours may outlive the queue its events would go to.
 void closeEverything() {
+    for (wl_callback* callback : shownCallbacks) {
+        wl_callback_destroy(callback);
+    }
+    shownCallbacks.clear();
     for (auto& tile : tiles) {
         freeTile(*tile);
     }
