@@ -44,7 +44,7 @@ run --write-settings
 [ "$(cat err)" = "pelloid: $file already exists; it is left as it is" ] || fail "--write-settings over a file did not say so in one line"
 [ "$(head -1 "$file")" = "# mine" ] || fail "--write-settings changed the player's file"
 
-PELLOID_SOUNDFONT=/env/font.sf2 run --settings --music-volume 70 --window
+PELLOID_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2 run --settings --music-volume 70 --window
 [ "$code" = 0 ] || fail "--settings with a file ended with $code"
 [ "$(cat err)" = "$file:2: scaling must be sharp, integer or smooth, not 'huge'" ] ||
   fail "the bad line was not named once, FILE:LINE: what is wrong"
@@ -52,7 +52,7 @@ grep -qx 'fullscreen = no *# --window' out || fail "--window did not win over th
 grep -qx 'scaling = sharp *# default' out || fail "a bad line changed scaling"
 grep -qx "effects-volume = 20 *# $file:3" out || fail "the line after a bad one did not apply"
 grep -qx 'music-volume = 70 *# --music-volume' out || fail "the option did not win over the file"
-grep -qx 'soundfont = /env/font.sf2 *# PELLOID_SOUNDFONT' out || fail "PELLOID_SOUNDFONT did not apply"
+grep -qx 'soundfont = /usr/share/sounds/sf2/TimGM6mb.sf2 *# PELLOID_SOUNDFONT' out || fail "PELLOID_SOUNDFONT did not apply"
 
 run --scaling big
 [ "$code" = 2 ] || fail "a bad --scaling ended with $code, wanted 2"
